@@ -1,0 +1,31 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install what is missing first, through scripts/install-deps.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: run test bench deps release testbuild clean
+
+deps:
+	@scripts/install-deps
+
+release: deps
+	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRAWNIX_TESTS=OFF -DBRAWNIX_BENCH=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS)
+
+run: release
+	build/release/app/brawnix $(ARGS)
+
+testbuild: deps
+	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DBRAWNIX_SANITIZE=ON -DBRAWNIX_BENCH=OFF >/dev/null
+	@cmake --build build/test -j $(JOBS)
+
+test: testbuild
+	ctest --test-dir build/test --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRAWNIX_TESTS=OFF -DBRAWNIX_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,34 @@
+#include "engine/base/Random.h"
+
+#include <chrono>
+#include <random>
+
+namespace engine::Random {
+namespace {
+std::mt19937_64& Engine() {
+  static std::mt19937_64 rng(static_cast<std::uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  return rng;
+}
+}  // namespace
+
+void Seed(std::uint64_t seed) { Engine().seed(seed); }
+
+int Range(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  std::uniform_int_distribution<long long> d(minInclusive, static_cast<long long>(maxExclusive) - 1);
+  return static_cast<int>(d(Engine()));
+}
+
+float Range(float minInclusive, float maxInclusive) {
+  if (maxInclusive < minInclusive) std::swap(minInclusive, maxInclusive);
+  // 24 bits of the draw give every float step in [0, 1], both ends included.
+  constexpr std::uint32_t kSteps = 1u << 24;
+  std::uniform_int_distribution<std::uint32_t> d(0, kSteps);
+  float t = static_cast<float>(d(Engine())) / static_cast<float>(kSteps);
+  return minInclusive + (maxInclusive - minInclusive) * t;
+}
+
+float Value() { return Range(0.0f, 1.0f); }
+
+}  // namespace engine::Random

@@ -1,0 +1,1 @@
+// The headless world fixture lives beside this file (WorldFixture.h).
