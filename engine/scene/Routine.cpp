@@ -1,0 +1,187 @@
+#include "engine/scene/Routine.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("routine stopped by an exception: ") + e.what());
+  } catch (...) {
+    Log::Error("routine stopped by an exception");
+  }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (m_handle) m_handle.destroy();
+    m_handle = std::exchange(o.m_handle, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (m_handle) m_handle.destroy();
+}
+
+bool RoutineHandle::IsRunning() const { return scheduler && scheduler->IsRunning(*this); }
+
+void detail::SuspendOn(Routine::Handle h, WaitKind kind, double seconds,
+                       std::function<bool()>* predicate) {
+  RoutineScheduler* sched = h.promise().scheduler;
+  std::uint32_t index = h.promise().slot;
+  auto& s = sched->m_slots[index];
+  s.wait = kind;
+  s.suspendFrame = kind == WaitKind::FixedStep ? sched->m_fixedSteps : sched->m_frame;
+  s.wakeTime = sched->m_time + seconds;
+  s.predicate = predicate;
+  RoutineScheduler::Waiter w{index, s.generation};
+  switch (kind) {
+    case WaitKind::FixedStep: sched->m_fixedWaits.push_back(w); break;
+    case WaitKind::EndOfFrame: sched->m_endWaits.push_back(w); break;
+    default: sched->m_frameWaits.push_back(w); break;
+  }
+}
+
+RoutineScheduler::RoutineScheduler() {
+  m_slots.emplace_back();  // slot 0 means none
+}
+
+RoutineScheduler::~RoutineScheduler() { Clear(); }
+
+void RoutineScheduler::Clear() {
+  for (std::uint32_t i = 1; i < m_slots.size(); ++i)
+    if (m_slots[i].handle) Release(i);
+  m_frameWaits.clear();
+  m_fixedWaits.clear();
+  m_endWaits.clear();
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  std::uint32_t index;
+  if (!m_free.empty()) {
+    index = m_free.back();
+    m_free.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(m_slots.size());
+    m_slots.emplace_back();
+  }
+  Slot& s = m_slots[index];
+  s.handle = h;
+  s.owner = owner;
+  s.wait = WaitKind::None;
+  s.stopRequested = false;
+  h.promise().scheduler = this;
+  h.promise().slot = index;
+  ++m_running;
+  RoutineHandle handle{this, index, s.generation};
+  Resume(index);
+  return IsRunning(handle) ? handle : RoutineHandle{};
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+  if (handle.scheduler != this || handle.slot == 0 || handle.slot >= m_slots.size()) return false;
+  const Slot& s = m_slots[handle.slot];
+  return s.handle && s.generation == handle.generation && !s.stopRequested;
+}
+
+bool RoutineScheduler::IsLive(const Waiter& w) const {
+  const Slot& s = m_slots[w.slot];
+  return s.handle && s.generation == w.generation && !s.stopRequested;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!IsRunning(handle)) return;
+  Slot& s = m_slots[handle.slot];
+  // A routine that is running right now (it stopped itself or its owner) is
+  // destroyed once it suspends, never under its own feet.
+  if (s.resuming)
+    s.stopRequested = true;
+  else
+    Release(handle.slot);
+}
+
+void RoutineScheduler::StopAll(ObjectId owner) {
+  for (std::uint32_t i = 1; i < m_slots.size(); ++i) {
+    Slot& s = m_slots[i];
+    if (s.handle && s.owner == owner) Stop({this, i, s.generation});
+  }
+}
+
+std::size_t RoutineScheduler::CountOwnedBy(ObjectId owner) const {
+  std::size_t n = 0;
+  for (const auto& s : m_slots) n += s.handle && !s.stopRequested && s.owner == owner;
+  return n;
+}
+
+void RoutineScheduler::Release(std::uint32_t index) {
+  Slot& s = m_slots[index];
+  Routine::Handle h = std::exchange(s.handle, {});
+  ++s.generation;
+  s.predicate = nullptr;
+  s.stopRequested = false;
+  s.resuming = false;
+  m_free.push_back(index);
+  --m_running;
+  h.destroy();
+}
+
+void RoutineScheduler::Resume(std::uint32_t index) {
+  m_slots[index].resuming = true;
+  m_slots[index].wait = WaitKind::None;
+  Routine::Handle h = m_slots[index].handle;
+  h.resume();
+  // The slot vector may have grown while the routine ran.
+  Slot& s = m_slots[index];
+  s.resuming = false;
+  if (h.done() || s.stopRequested) Release(index);
+}
+
+void RoutineScheduler::ResumeList(std::vector<Waiter>& list,
+                                  bool (*ready)(const Slot&, const RoutineScheduler&)) {
+  // Waits registered while resuming go to the live list for a later pass.
+  m_scratch.swap(list);
+  for (std::size_t i = 0; i < m_scratch.size(); ++i) {
+    Waiter w = m_scratch[i];
+    if (!IsLive(w)) continue;
+    if (!ready(m_slots[w.slot], *this)) {
+      list.push_back(w);
+      continue;
+    }
+    Resume(w.slot);
+  }
+  m_scratch.clear();
+}
+
+void RoutineScheduler::ResumeFixedStep() {
+  ++m_fixedSteps;
+  ResumeList(m_fixedWaits, [](const Slot& s, const RoutineScheduler& r) {
+    return r.m_fixedSteps > s.suspendFrame;
+  });
+}
+
+void RoutineScheduler::ResumeFrameAndTime() {
+  ResumeList(m_frameWaits, [](const Slot& s, const RoutineScheduler& r) {
+    if (r.m_frame <= s.suspendFrame) return false;  // never inside the frame that waited
+    switch (s.wait) {
+      // A hair of slack so float seconds summed in double do not cost a frame.
+      case WaitKind::Seconds: return r.m_time + 1e-7 >= s.wakeTime;
+      case WaitKind::Predicate: return !s.predicate || (*s.predicate)();
+      default: return true;
+    }
+  });
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+  ResumeList(m_endWaits, [](const Slot&, const RoutineScheduler&) { return true; });
+}
+
+}  // namespace engine

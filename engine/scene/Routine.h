@@ -1,0 +1,176 @@
+#pragma once
+// Routines: timed sequences written as C++20 coroutines, owned by one
+// behaviour.
+//
+//   engine::Routine Soul::IEFade(float seconds) {
+//     co_await engine::WaitForSeconds(seconds);
+//     ...
+//   }
+//   StartRoutine(IEFade(0.5f));
+//
+// Starting runs the routine to its first wait at once. A routine ends when
+// its body returns, when it is stopped by handle, or when its owner's node
+// is deactivated or destroyed; then it is destroyed without resuming.
+// Parameters are taken by value (Refs, not references): the caller's frame
+// is long gone when the routine resumes.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class RoutineScheduler;
+
+enum class WaitKind : std::uint8_t { None, Seconds, NextFrame, FixedStep, EndOfFrame, Predicate };
+
+class Routine {
+ public:
+  struct promise_type {
+    RoutineScheduler* scheduler = nullptr;
+    std::uint32_t slot = 0;
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : m_handle(h) {}
+  Routine(Routine&& o) noexcept : m_handle(o.m_handle) { o.m_handle = {}; }
+  Routine& operator=(Routine&& o) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
+
+  Handle Release() {
+    Handle h = m_handle;
+    m_handle = {};
+    return h;
+  }
+
+ private:
+  Handle m_handle;
+};
+
+// Names one started routine; reads as not running once it has ended.
+struct RoutineHandle {
+  RoutineScheduler* scheduler = nullptr;
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;
+  bool IsRunning() const;
+  explicit operator bool() const { return IsRunning(); }
+  bool operator==(const RoutineHandle&) const = default;
+};
+
+namespace detail {
+void SuspendOn(Routine::Handle h, WaitKind kind, double seconds,
+               std::function<bool()>* predicate);
+}
+
+// Waits this many seconds of game time; a zero wait still resumes on a later frame.
+struct WaitForSeconds {
+  float seconds;
+  explicit WaitForSeconds(float s) : seconds(s) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::Seconds, seconds, nullptr); }
+  void await_resume() const noexcept {}
+};
+
+// Resumes on the next frame, after the behaviours' updates.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::NextFrame, 0, nullptr); }
+  void await_resume() const noexcept {}
+};
+
+// Resumes after the next physics step.
+struct WaitForFixedUpdate {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::FixedStep, 0, nullptr); }
+  void await_resume() const noexcept {}
+};
+
+// Resumes at the end of this frame, after rendering.
+struct WaitForEndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::EndOfFrame, 0, nullptr); }
+  void await_resume() const noexcept {}
+};
+
+// Resumes on the first frame (from the next on) where the predicate holds.
+struct WaitUntil {
+  std::function<bool()> predicate;
+  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+  bool await_ready() const { return false; }
+  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::Predicate, 0, &predicate); }
+  void await_resume() const noexcept {}
+};
+
+// Runs routines and resumes them at the waits' points in the frame.
+class RoutineScheduler {
+ public:
+  RoutineScheduler();
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  // Runs the routine to its first wait. Returns an empty handle when the
+  // routine ended there or was empty.
+  RoutineHandle Start(Routine routine, ObjectId owner);
+  void Stop(RoutineHandle handle);
+  // Stops every routine whose owner is this object.
+  void StopAll(ObjectId owner);
+  bool IsRunning(RoutineHandle handle) const;
+  std::size_t RunningCount() const { return m_running; }
+  std::size_t CountOwnedBy(ObjectId owner) const;
+
+  // Driven by the world's frame.
+  void BeginFrame(std::uint64_t frame, double time) {
+    m_frame = frame;
+    m_time = time;
+  }
+  void ResumeFixedStep();
+  void ResumeFrameAndTime();
+  void ResumeEndOfFrame();
+  void Clear();
+
+ private:
+  friend void detail::SuspendOn(Routine::Handle, WaitKind, double, std::function<bool()>*);
+  struct Slot {
+    Routine::Handle handle;
+    std::uint32_t generation = 1;
+    ObjectId owner;
+    WaitKind wait = WaitKind::None;
+    double wakeTime = 0;
+    std::uint64_t suspendFrame = 0;
+    std::function<bool()>* predicate = nullptr;
+    bool resuming = false;
+    bool stopRequested = false;
+  };
+  struct Waiter {
+    std::uint32_t slot, generation;
+  };
+
+  void Resume(std::uint32_t slot);
+  void Release(std::uint32_t slot);
+  void ResumeList(std::vector<Waiter>& list, bool (*ready)(const Slot&, const RoutineScheduler&));
+  bool IsLive(const Waiter& w) const;
+
+  std::vector<Slot> m_slots;
+  std::vector<std::uint32_t> m_free;
+  std::vector<Waiter> m_frameWaits, m_fixedWaits, m_endWaits;
+  std::vector<Waiter> m_scratch;
+  std::size_t m_running = 0;
+  std::uint64_t m_frame = 0;
+  std::uint64_t m_fixedSteps = 0;
+  double m_time = 0;
+};
+
+}  // namespace engine

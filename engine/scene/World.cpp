@@ -1,0 +1,329 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+
+// Id pairs (original -> copy) made while instantiating, sorted for lookup.
+struct IdMap {
+  std::vector<std::pair<ObjectId, ObjectId>> pairs;
+  void Add(ObjectId from, ObjectId to) { pairs.emplace_back(from, to); }
+  void Seal() {
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
+  }
+  const ObjectId* Find(ObjectId from) const {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), from.index,
+                               [](const auto& p, std::uint32_t i) { return p.first.index < i; });
+    return (it != pairs.end() && it->first == from) ? &it->second : nullptr;
+  }
+};
+
+void RemapValue(FieldKind kind, const FieldInfo& f, void* value, const IdMap& map);
+
+void RemapFields(const TypeInfo& type, void* owner, const IdMap& map) {
+  for (const TypeInfo* t = &type; t; t = t->base)
+    for (const auto& f : t->fields) {
+      void* value = f.ptr(owner);
+      if (f.kind == FieldKind::List) {
+        std::size_t n = f.listSize(value);
+        for (std::size_t i = 0; i < n; ++i) RemapValue(f.elemKind, f, f.listAt(value, i), map);
+      } else {
+        RemapValue(f.kind, f, value, map);
+      }
+    }
+}
+
+void RemapValue(FieldKind kind, const FieldInfo& f, void* value, const IdMap& map) {
+  if (kind == FieldKind::NodeRef || kind == FieldKind::BehaviourRef) {
+    auto* ref = static_cast<RefBase*>(value);
+    if (const ObjectId* to = map.Find(ref->Id())) ref->SetId(*to);
+  } else if (kind == FieldKind::Record) {
+    RemapFields(*f.recordType(), value, map);
+  }
+}
+}  // namespace
+
+World* World::Current() { return g_current; }
+
+World::World() {
+  m_root.reset(new SceneNode(*this, "<root>"));
+  m_root->m_activeInHierarchy = true;
+  auto* storage = new SceneNode(*this, "<storage>");
+  storage->m_parent = m_root.get();
+  storage->m_activeSelf = false;
+  m_storage = storage;
+  m_root->m_children.emplace_back(storage);
+  g_current = this;
+}
+
+World::~World() {
+  m_tearingDown = true;
+  g_current = this;
+  // Scene roots first, then whatever is stored; hooks run as on any destroy.
+  while (m_root->ChildCount() > 0) DestroyNow(m_root->Child(m_root->ChildCount() - 1));
+  m_routines.Clear();
+  m_tweens.Clear();
+  m_systems.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+SceneNode* World::CreateNode(std::string name, SceneNode* parent) {
+  SceneNode* target = parent ? parent : m_root.get();
+  auto* node = new SceneNode(*this, std::move(name));
+  node->m_parent = target;
+  target->m_children.emplace_back(node);
+  node->PropagateActive();
+  return node;
+}
+
+SceneNode* World::Find(std::string_view path) const {
+  SceneNode* n = m_root->Find(path);
+  return n == m_storage ? nullptr : n;
+}
+
+// ---- instantiate -----------------------------------------------------------
+
+namespace {
+SceneNode* CloneTree(World& world, const SceneNode& src, SceneNode* parent, IdMap& map,
+                     std::vector<Behaviour*>& made) {
+  SceneNode* node = world.CreateNode(src.Name(), parent);
+  node->SetLayer(src.Layer());
+  node->SetActive(src.ActiveSelf());
+  node->SetLocalPosition(src.LocalPosition());
+  node->SetLocalRotation(src.LocalRotation());
+  node->SetLocalScale(src.LocalScale());
+  map.Add(src.Id(), node->Id());
+  for (std::size_t i = 0; i < src.ComponentCount(); ++i) {
+    const Behaviour* b = src.Component(i);
+    const TypeInfo& type = b->Type();
+    if (!type.create) {
+      Log::Error("Instantiate: behaviour type " + type.name + " cannot be copied; skipped");
+      continue;
+    }
+    Behaviour* copy = type.create();
+    CopyFields(type, copy, b);
+    copy->SetEnabled(b->Enabled());
+    node->Attach(std::unique_ptr<Behaviour>(copy));
+    map.Add(b->Id(), copy->Id());
+    made.push_back(copy);
+  }
+  for (std::size_t i = 0; i < src.ChildCount(); ++i)
+    CloneTree(world, *src.Child(i), node, map, made);
+  return node;
+}
+}  // namespace
+
+SceneNode* World::Instantiate(const SceneNode& original, SceneNode* parent) {
+  // Built under the inactive storage node so nothing wakes before every
+  // reference points into the copy; moving it out then runs Awake/OnEnable.
+  IdMap map;
+  std::vector<Behaviour*> made;
+  SceneNode* copy = CloneTree(*this, original, m_storage, map, made);
+  map.Seal();
+  for (Behaviour* b : made) RemapFields(b->Type(), b, map);
+  copy->SetParent(parent ? parent : m_root.get(), false);
+  return copy;
+}
+
+// ---- destruction -------------------------------------------------------------
+
+void World::Destroy(SceneNode* node) {
+  if (!node || node == m_root.get() || node == m_storage || node->m_destroyQueued) return;
+  node->m_destroyQueued = true;
+  m_destroyNodes.emplace_back(node);
+}
+
+void World::Destroy(Behaviour* behaviour) {
+  if (!behaviour || behaviour->m_destroyQueued) return;
+  behaviour->m_destroyQueued = true;
+  m_destroyBehaviours.emplace_back(behaviour);
+}
+
+void World::DestroyImmediate(SceneNode* node) {
+  if (!node || node == m_root.get() || node == m_storage) return;
+  DestroyNow(node);
+}
+
+namespace {
+void CollectSubtree(SceneNode* node, std::vector<SceneNode*>& out) {
+  out.push_back(node);
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) CollectSubtree(node->Child(i), out);
+}
+}  // namespace
+
+void World::DestroyNow(SceneNode* node) {
+  Ref<SceneNode> keep(node);
+  // Disable hooks first, as on deactivation.
+  if (node->m_activeInHierarchy) node->ApplyActivation(false);
+  if (!keep) return;  // a hook destroyed it already
+  std::vector<SceneNode*> subtree;
+  CollectSubtree(node, subtree);
+  for (SceneNode* n : subtree) {
+    for (auto& sys : m_systems) sys.system->OnNodeDestroyed(*n);
+    m_tweens.Kill(n);
+    for (auto& c : n->m_components) {
+      c->StopAllRoutines();
+      m_tweens.Kill(c.get());
+      if (c->m_awoken) c->OnDestroy();
+      Unregister(c.get());
+    }
+  }
+  if (!keep) return;
+  SceneNode* parent = node->m_parent;
+  auto& siblings = parent->m_children;
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [node](const auto& c) { return c.get() == node; });
+  if (it != siblings.end()) siblings.erase(it);  // frees the subtree
+}
+
+void World::DestroyBehaviourNow(Behaviour* b) {
+  SceneNode* node = b->m_node;
+  if (b->m_enabledCalled) {
+    b->m_enabledCalled = false;
+    b->OnDisable();
+  }
+  b->StopAllRoutines();
+  m_tweens.Kill(b);
+  if (b->m_awoken) b->OnDestroy();
+  Unregister(b);
+  auto& comps = node->m_components;
+  auto it = std::find_if(comps.begin(), comps.end(), [b](const auto& c) { return c.get() == b; });
+  if (it != comps.end()) comps.erase(it);
+}
+
+void World::FlushDestroys() {
+  // Destroys requested by OnDestroy hooks run in the same flush.
+  while (!m_destroyNodes.empty() || !m_destroyBehaviours.empty()) {
+    if (!m_destroyBehaviours.empty()) {
+      Ref<Behaviour> r = m_destroyBehaviours.back();
+      m_destroyBehaviours.pop_back();
+      if (Behaviour* b = r.Get()) DestroyBehaviourNow(b);
+      continue;
+    }
+    Ref<SceneNode> r = m_destroyNodes.back();
+    m_destroyNodes.pop_back();
+    if (SceneNode* n = r.Get()) DestroyNow(n);
+  }
+  if (m_behaviourHoles > 64 && m_behaviourHoles * 2 > m_behaviours.size()) {
+    std::erase(m_behaviours, nullptr);
+    for (std::size_t i = 0; i < m_behaviours.size(); ++i)
+      m_behaviours[i]->m_worldIndex = static_cast<std::uint32_t>(i + 1);
+    m_behaviourHoles = 0;
+  }
+}
+
+// ---- behaviours ------------------------------------------------------------
+
+void World::Register(Behaviour* b) {
+  m_behaviours.push_back(b);
+  b->m_worldIndex = static_cast<std::uint32_t>(m_behaviours.size());
+}
+
+void World::Unregister(Behaviour* b) {
+  if (!b->m_worldIndex) return;
+  m_behaviours[b->m_worldIndex - 1] = nullptr;
+  b->m_worldIndex = 0;
+  ++m_behaviourHoles;
+}
+
+std::size_t World::BehaviourCount() const { return m_behaviours.size() - m_behaviourHoles; }
+
+void World::QueueStart(Behaviour* b) {
+  if (b->m_started || b->m_startQueued) return;
+  b->m_startQueued = true;
+  m_pendingStarts.emplace_back(b);
+}
+
+void World::RunPendingStarts() {
+  // Start hooks may make objects whose own Start must also run first.
+  for (int round = 0; round < 16 && !m_pendingStarts.empty(); ++round) {
+    m_startScratch.swap(m_pendingStarts);
+    for (auto& r : m_startScratch) {
+      Behaviour* b = r.Get();
+      if (!b) continue;
+      b->m_startQueued = false;
+      if (b->m_started || !b->IsActiveAndEnabled()) continue;
+      b->m_started = true;
+      b->Start();
+    }
+    m_startScratch.clear();
+  }
+}
+
+template <class Fn>
+void World::ForEachLive(Fn&& fn) {
+  // Behaviours added during the pass wait for the next one.
+  const std::size_t n = m_behaviours.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = m_behaviours[i];
+    if (b && b->m_started && b->IsActiveAndEnabled()) fn(b);
+  }
+}
+
+// ---- the frame -------------------------------------------------------------
+
+void World::RunFixedStep() {
+  RunPendingStarts();
+  ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
+  for (auto& s : m_systems) s.system->PhysicsStep(kFixedDeltaTime);
+  m_routines.ResumeFixedStep();
+}
+
+void World::Tick(float dt) {
+  g_current = this;
+  m_inFrame = true;
+  dt = std::clamp(dt, 0.0f, kMaxDeltaTime) * m_timeScale;
+  m_deltaTime = dt;
+  m_time += dt;
+  ++m_frame;
+  m_routines.BeginFrame(m_frame, m_time);
+
+  // 1. Input: pointer down / drag / up reach their targets.
+  for (auto& s : m_systems) s.system->PointerPhase();
+
+  // 2. Physics at a fixed step; a slow frame drops the time it cannot catch up.
+  m_accumulator += dt;
+  int steps = 0;
+  while (m_accumulator + 1e-7 >= kFixedDeltaTime && steps < kMaxStepsPerFrame) {
+    RunFixedStep();
+    m_accumulator -= kFixedDeltaTime;
+    ++steps;
+  }
+  if (steps == kMaxStepsPerFrame) m_accumulator = std::min<double>(m_accumulator, kFixedDeltaTime);
+  if (m_accumulator < 0) m_accumulator = 0;
+
+  // 3. Behaviours, then the routines waiting on frames and game time.
+  RunPendingStarts();
+  ForEachLive([](Behaviour* b) { b->Update(); });
+  m_routines.ResumeFrameAndTime();
+
+  // 4. Tweens, animation, late update, drawing.
+  m_tweens.Update(dt);
+  for (auto& s : m_systems) s.system->AnimationPhase(dt);
+  ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+  for (auto& s : m_systems) s.system->RenderPhase();
+
+  // 5. End of frame: its waits, then the destruction queue.
+  m_routines.ResumeEndOfFrame();
+  FlushDestroys();
+  m_inFrame = false;
+}
+
+void World::SendApplicationPause(bool paused) {
+  const std::size_t n = m_behaviours.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Behaviour* b = m_behaviours[i]; b && b->IsActiveAndEnabled()) b->OnApplicationPause(paused);
+}
+
+void World::SendApplicationQuit() {
+  const std::size_t n = m_behaviours.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Behaviour* b = m_behaviours[i]; b && b->IsActiveAndEnabled()) b->OnApplicationQuit();
+}
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#pragma once
+// The scene and its frame loop. One Tick(dt) runs a frame in a fixed order
+// (see World.cpp); systems of other modules (physics, animation, rendering,
+// input) plug into it through WorldSystem without the scene knowing them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+class World;
+
+// A module's per-world service, called at its points of the frame.
+class WorldSystem {
+ public:
+  explicit WorldSystem(World& world) : m_world(world) {}
+  virtual ~WorldSystem() = default;
+  World& GetWorld() const { return m_world; }
+
+  virtual void PointerPhase() {}
+  virtual void PhysicsStep(float /*dt*/) {}
+  virtual void AnimationPhase(float /*dt*/) {}
+  virtual void RenderPhase() {}
+  // A node is about to be destroyed (its components are still there).
+  virtual void OnNodeDestroyed(SceneNode& /*node*/) {}
+
+ private:
+  World& m_world;
+};
+
+class World {
+ public:
+  static constexpr float kFixedDeltaTime = 0.02f;
+  // A slow frame runs at most this many physics steps and counts at most this
+  // much game time: the game slows down instead of spiralling.
+  static constexpr int kMaxStepsPerFrame = 5;
+  static constexpr float kMaxDeltaTime = kFixedDeltaTime * kMaxStepsPerFrame;
+
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world most recently made or ticked, for code that has no node at hand.
+  static World* Current();
+
+  // ---- nodes
+  SceneNode* CreateNode(std::string name, SceneNode* parent = nullptr);
+  // A deep copy of a node tree with its components; references between
+  // objects inside the copied tree point into the copy. The copy keeps the
+  // original's local transform under `parent` (a scene root when none).
+  SceneNode* Instantiate(const SceneNode& original, SceneNode* parent = nullptr);
+  // Destroyed at the end of the frame (at once outside a frame when
+  // immediate). Refs read as none from then on.
+  void Destroy(SceneNode* node);
+  void Destroy(Behaviour* behaviour);
+  void DestroyImmediate(SceneNode* node);
+  std::size_t RootCount() const { return m_root->ChildCount(); }
+  SceneNode* Root(std::size_t i) const { return m_root->Child(i); }
+  // A scene root by name, or a path from it ("Canvas/Shop/Title").
+  SceneNode* Find(std::string_view path) const;
+  // A hidden inactive node, handy as the home of templates: whatever hangs
+  // below it is never awake and never updated.
+  SceneNode& Storage() { return *m_storage; }
+
+  // ---- time
+  void Tick(float dt);
+  float Time() const { return static_cast<float>(m_time); }
+  double TimeExact() const { return m_time; }
+  float DeltaTime() const { return m_deltaTime; }
+  float TimeScale() const { return m_timeScale; }
+  void SetTimeScale(float s) { m_timeScale = s < 0 ? 0 : s; }
+  std::uint64_t FrameCount() const { return m_frame; }
+  bool InFrame() const { return m_inFrame; }
+
+  // ---- services
+  TweenManager& Tweens() { return m_tweens; }
+  RoutineScheduler& Routines() { return m_routines; }
+  template <class S>
+  S& System() {
+    for (auto& s : m_systems)
+      if (s.type == std::type_index(typeid(S))) return static_cast<S&>(*s.system);
+    auto* made = new S(*this);
+    m_systems.push_back({std::type_index(typeid(S)), std::unique_ptr<WorldSystem>(made)});
+    return *made;
+  }
+  template <class S>
+  S* FindSystem() const {
+    for (auto& s : m_systems)
+      if (s.type == std::type_index(typeid(S))) return static_cast<S*>(s.system.get());
+    return nullptr;
+  }
+
+  // ---- application events
+  void SendApplicationPause(bool paused);
+  void SendApplicationQuit();
+
+  std::size_t BehaviourCount() const;
+
+ private:
+  friend class SceneNode;
+  friend class Behaviour;
+
+  void Register(Behaviour* b);
+  void Unregister(Behaviour* b);
+  void QueueStart(Behaviour* b);
+  void RunPendingStarts();
+  template <class Fn>
+  void ForEachLive(Fn&& fn);
+  void FlushDestroys();
+  void DestroyNow(SceneNode* node);
+  void DestroyBehaviourNow(Behaviour* b);
+  void RunFixedStep();
+
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<WorldSystem> system;
+  };
+
+  std::unique_ptr<SceneNode> m_root;
+  SceneNode* m_storage = nullptr;
+  std::vector<Behaviour*> m_behaviours;  // null where one was destroyed
+  std::size_t m_behaviourHoles = 0;
+  std::vector<Ref<Behaviour>> m_pendingStarts, m_startScratch;
+  std::vector<Ref<SceneNode>> m_destroyNodes;
+  std::vector<Ref<Behaviour>> m_destroyBehaviours;
+  std::vector<SystemEntry> m_systems;
+  TweenManager m_tweens;
+  RoutineScheduler m_routines;
+
+  double m_time = 0;
+  double m_accumulator = 0;
+  float m_deltaTime = 0;
+  float m_timeScale = 1;
+  std::uint64_t m_frame = 0;
+  bool m_inFrame = false;
+  bool m_tearingDown = false;
+};
+
+}  // namespace engine

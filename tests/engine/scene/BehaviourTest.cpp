@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_calls;
+
+class Probe : public Behaviour {
+  BX_BEHAVIOUR(Probe)
+ public:
+  std::string tag = "p";
+  void Awake() override { g_calls.push_back(tag + ".Awake"); }
+  void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+  void Start() override { g_calls.push_back(tag + ".Start"); }
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+  void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+  void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+  void OnApplicationPause(bool p) override { g_calls.push_back(tag + (p ? ".Pause" : ".Resume")); }
+  int updates = 0;
+  int fixedUpdates = 0;
+};
+BX_REGISTER(Probe, Behaviour, BX_FIELD(tag));
+
+// Destroys another node from its Update, in the middle of the loop.
+class Killer : public Behaviour {
+  BX_BEHAVIOUR(Killer)
+ public:
+  Ref<SceneNode> victim;
+  void Update() override {
+    if (victim) GetWorld().Destroy(victim.Get());
+  }
+};
+BX_REGISTER(Killer, Behaviour, BX_FIELD(victim));
+
+class BehaviourTest : public testsupport::WorldTest {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+};
+}  // namespace
+
+TEST_F(BehaviourTest, LifecycleRunsInOrder) {
+  SceneNode* n = Node();
+  auto* p = n->AddComponent<Probe>();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(g_calls.back(), "p.Start");
+  EXPECT_EQ(p->updates, 1);
+  n->SetActive(false);
+  EXPECT_EQ(g_calls.back(), "p.OnDisable");
+  Frames(2);
+  EXPECT_EQ(p->updates, 1);
+  n->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(g_calls.back(), "p.OnEnable");  // Start ran once only
+  EXPECT_EQ(p->updates, 2);
+  world.Destroy(n);
+  Frames(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.OnDisable",
+                                               "p.OnEnable", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(BehaviourTest, CreatedInactiveWakesOnFirstActivation) {
+  SceneNode* n = Node();
+  n->SetActive(false);
+  n->AddComponent<Probe>();
+  EXPECT_TRUE(g_calls.empty());
+  n->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
+
+TEST_F(BehaviourTest, DisablingABehaviourSkipsItsUpdates) {
+  auto* p = Node()->AddComponent<Probe>();
+  Frames(1);
+  p->SetEnabled(false);
+  Frames(3);
+  EXPECT_EQ(p->updates, 1);
+  EXPECT_EQ(g_calls.back(), "p.OnDisable");
+}
+
+TEST_F(BehaviourTest, FixedUpdateRunsFiftyTimesASecond) {
+  auto* p = Node()->AddComponent<Probe>();
+  Advance(1.0);
+  EXPECT_EQ(p->fixedUpdates, 50);
+  // A huge frame is capped: the game slows down instead of catching up.
+  world.Tick(3.0f);
+  EXPECT_EQ(p->fixedUpdates, 55);
+  EXPECT_NEAR(world.DeltaTime(), World::kMaxDeltaTime, 1e-6);
+}
+
+TEST_F(BehaviourTest, DestroyDuringUpdateIsSafeAndDeferred) {
+  SceneNode* victim = Node("victim");
+  auto* vp = victim->AddComponent<Probe>();
+  vp->tag = "v";
+  auto* k = Node("killer")->AddComponent<Killer>();
+  k->victim = victim;
+  Ref<Probe> rv(vp);
+  Frames(1);
+  EXPECT_FALSE(rv);
+  EXPECT_EQ(g_calls.back(), "v.OnDestroy");
+}
+
+TEST_F(BehaviourTest, ApplicationPauseReachesActiveBehaviours) {
+  Node()->AddComponent<Probe>();
+  SceneNode* off = Node("off");
+  off->AddComponent<Probe>()->tag = "off";
+  off->SetActive(false);
+  g_calls.clear();
+  world.SendApplicationPause(true);
+  world.SendApplicationPause(false);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Pause", "p.Resume"}));
+}
+
+TEST_F(BehaviourTest, InstantiateCopiesTreeAndRemapsInternalReferences) {
+  SceneNode* outside = Node("outside");
+  SceneNode* tmpl = Node("Enemy", &world.Storage());
+  SceneNode* arm = Node("arm", tmpl);
+  auto* killer = tmpl->AddComponent<Killer>();
+  killer->victim = arm;
+  auto* far = arm->AddComponent<Killer>();
+  far->victim = outside;
+  arm->AddComponent<Probe>()->tag = "arm";
+  arm->SetLocalPosition({1, 2, 3});
+  EXPECT_TRUE(g_calls.empty());  // templates in storage never wake
+
+  SceneNode* copy = world.Instantiate(*tmpl);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->ActiveInHierarchy());
+  SceneNode* copyArm = copy->Find("arm");
+  ASSERT_NE(copyArm, nullptr);
+  EXPECT_NE(copyArm, arm);
+  EXPECT_EQ(copyArm->LocalPosition(), (Vec3{1, 2, 3}));
+  EXPECT_EQ(copy->GetComponent<Killer>()->victim.Get(), copyArm);      // inside: remapped
+  EXPECT_EQ(copyArm->GetComponent<Killer>()->victim.Get(), outside);   // outside: kept
+  EXPECT_EQ(copyArm->GetComponent<Probe>()->tag, "arm");               // plain fields copied
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"arm.Awake", "arm.OnEnable"}));
+  EXPECT_EQ(killer->victim.Get(), arm);  // the template is untouched
+}
+
+TEST_F(BehaviourTest, FieldRegistryKnowsTypesByName) {
+  const TypeInfo* t = FindBehaviourType("Probe");
+  ASSERT_NE(t, nullptr);
+  const FieldInfo* f = t->FindField("tag");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->kind, FieldKind::String);
+  EXPECT_EQ(t->FindField("nope"), nullptr);
+  EXPECT_TRUE(t->IsA(Behaviour::StaticType()));
+  EXPECT_EQ(FindBehaviourType("Killer")->FindField("victim")->kind, FieldKind::NodeRef);
+}
+
+TEST_F(BehaviourTest, WorldTeardownRunsDestroyHooksAndFreesEverything) {
+  std::size_t before = LiveObjectCount();
+  {
+    World w;
+    SceneNode* n = w.CreateNode("n");
+    n->AddComponent<Probe>()->tag = "t";
+    w.CreateNode("c", n);
+  }
+  EXPECT_EQ(LiveObjectCount(), before);
+  EXPECT_EQ(g_calls.back(), "t.OnDestroy");
+}

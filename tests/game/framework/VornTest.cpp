@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "game/framework/Vorn.h"
+
+using Vorn::Vorn;
+
+TEST(Vorn, IntRandomRangeIncludesBothEnds) {
+  engine::Random::Seed(3);
+  bool seen[3] = {};
+  for (int i = 0; i < 200; ++i) {
+    int v = Vorn::RandomRange(0, 2);
+    ASSERT_TRUE(v >= 0 && v <= 2);
+    seen[v] = true;
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+  EXPECT_EQ(Vorn::RandomRange(3, 3), 3);
+  EXPECT_EQ(Vorn::RandomRange(1, 0), 1);  // max == min - 1 yields min
+  float f = Vorn::RandomRange(0.5f, 0.75f);
+  EXPECT_TRUE(f >= 0.5f && f <= 0.75f);
+}
+
+TEST(Vorn, ShuffleDrawsNMinusOneNumbersInFisherYatesOrder) {
+  // Replay the same draws by hand: k in 0..n-1, then swap k with n-1.
+  for (std::size_t n : {0u, 1u, 2u, 5u, 9u}) {
+    std::vector<int> list(n);
+    for (std::size_t i = 0; i < n; ++i) list[i] = static_cast<int>(i);
+    std::vector<int> expected = list;
+
+    Vorn::SeedShuffles(99);
+    std::vector<int> draws;
+    for (int m = static_cast<int>(n); m > 1; --m) draws.push_back(Vorn::Draw(m));
+    int sentinel = Vorn::Draw(1000);
+    EXPECT_EQ(draws.size(), n < 2 ? 0 : n - 1);
+
+    int m = static_cast<int>(n);
+    for (int k : draws) std::swap(expected[k], expected[--m]);
+
+    Vorn::SeedShuffles(99);
+    Vorn::Shuffle(list);
+    EXPECT_EQ(list, expected) << "n=" << n;
+    // The next draw after the shuffle is the one after n-1 draws.
+    EXPECT_EQ(Vorn::Draw(1000), sentinel) << "n=" << n;
+  }
+}
+
+TEST(Vorn, TwoElementShuffleSwapsExactlyWhenTheDrawIsZero) {
+  for (std::uint64_t seed = 0; seed < 20; ++seed) {
+    Vorn::SeedShuffles(seed);
+    int k = Vorn::Draw(2);
+    Vorn::SeedShuffles(seed);
+    std::array<int, 2> a{10, 20};
+    Vorn::Shuffle(a);
+    EXPECT_EQ(a[0], k == 0 ? 20 : 10);
+  }
+}
+
+TEST(Vorn, CloneIsAShallowCopy) {
+  int x = 1;
+  std::vector<int*> src{&x, nullptr};
+  auto copy = Vorn::Clone(src);
+  EXPECT_EQ(copy, src);
+  copy[1] = &x;
+  EXPECT_EQ(src[1], nullptr);
+  EXPECT_TRUE(Vorn::Clone(std::vector<int>{}).empty());
+}

@@ -1,1 +1,0 @@
-// The headless world fixture lives beside this file (WorldFixture.h).

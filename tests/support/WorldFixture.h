@@ -1,0 +1,34 @@
+#pragma once
+// A headless world that advances game time exactly, for timed behaviour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/scene/World.h"
+
+namespace testsupport {
+
+class WorldTest : public ::testing::Test {
+ protected:
+  engine::World world;
+  // Frame length used by Advance; 1/100 s keeps every wait within 10 ms.
+  float frame = 0.01f;
+
+  // Runs frames until exactly `seconds` of game time have passed (the last
+  // frame is shortened to land on the mark).
+  void Advance(double seconds) {
+    double target = world.TimeExact() + seconds;
+    while (world.TimeExact() + 1e-9 < target) {
+      double left = target - world.TimeExact();
+      world.Tick(static_cast<float>(left < frame ? left : frame));
+    }
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Tick(frame);
+  }
+  engine::SceneNode* Node(const char* name = "node", engine::SceneNode* parent = nullptr) {
+    return world.CreateNode(name, parent);
+  }
+};
+
+}  // namespace testsupport
