@@ -1,0 +1,62 @@
+#include "engine/store/DataDirectory.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+fs::path AbsoluteFromEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return {};
+  fs::path p(value);
+  return p.is_absolute() ? p : fs::path();
+}
+
+fs::path Home() {
+  fs::path home = AbsoluteFromEnv("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && fs::path(found->pw_dir).is_absolute())
+    return found->pw_dir;
+  Log::Warning("No home folder found; player data goes to the current folder");
+  return fs::current_path();
+}
+
+// Creates each missing folder of the path as 0700 (the XDG rule for folders it creates).
+void CreateFolders(const fs::path& dir) {
+  fs::path partial;
+  for (const auto& part : dir) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return;
+  }
+}
+
+}  // namespace
+
+fs::path DataDirectory(const std::string& overrideDir) {
+  fs::path dir;
+  if (!overrideDir.empty()) {
+    dir = overrideDir;
+  } else {
+    fs::path base = AbsoluteFromEnv("XDG_DATA_HOME");
+    if (base.empty()) base = Home() / ".local" / "share";
+    dir = base / "brawnix";
+  }
+  CreateFolders(dir);
+  return dir;
+}
+
+}  // namespace engine

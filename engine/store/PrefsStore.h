@@ -1,0 +1,69 @@
+#pragma once
+// The persistent key-value store of ints, floats and strings. Every set is
+// durable when it returns; a damaged file never stops the game (it is moved
+// aside and the newest good backup, or a fresh store, takes its place).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PrefsStore {
+ public:
+  // Opens (creating if needed) the store file; never throws. A damaged, zero-length, foreign or
+  // non-database file is moved aside with its -wal/-shm (the moved name in a warning line), then
+  // the newest good backup is restored, or a fresh store starts. A missing file with backups
+  // beside it is restored from them too. If the folder cannot be written at all, the store
+  // lives in memory for this run (an error line says so).
+  static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file);
+  static std::unique_ptr<PrefsStore> OpenInMemory();
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // A missing key, or one stored with another type, gives the default.
+  int GetInt(std::string_view key, int def = 0) const;
+  float GetFloat(std::string_view key, float def = 0) const;
+  std::string GetString(std::string_view key, std::string_view def = "") const;
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Groups several writes into one transaction: all land or none (rolled back if not committed
+  // before destruction). A nested scope joins the outer one: its writes land only when the
+  // outer commits, and an inner scope left uncommitted undoes just its own writes.
+  class Scope {
+   public:
+    explicit Scope(PrefsStore& store);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    void Commit();
+
+   private:
+    PrefsStore& m_store;
+    bool m_open = false;     // our transaction or savepoint is live
+    bool m_refused = false;  // it could not start, so our writes are dropped
+  };
+
+  // The store file; empty for an in-memory store.
+  std::filesystem::path Path() const;
+
+  struct Impl;
+
+ private:
+  explicit PrefsStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
+
+// The process-wide store the game reads. Defaults to an in-memory store so tests and tools
+// work without setup; the app installs the file store at start.
+PrefsStore& Prefs();
+// Takes ownership; nullptr installs a fresh in-memory store.
+void SetPrefs(std::unique_ptr<PrefsStore> store);
+
+}  // namespace engine
