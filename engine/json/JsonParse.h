@@ -1,0 +1,44 @@
+#pragma once
+// Parsing JSON text into a JsonValue tree. Nothing throws: a document holds
+// either its root or an error such as
+//   levels/012.json:3:17: syntax error: unexpected '}'; expected string literal
+// Nesting is limited, so hostile input is an error, never a stack overflow.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/json/JsonValue.h"
+
+namespace engine {
+
+inline constexpr std::size_t kJsonMaxDepth = 256;
+
+class JsonDocument {
+ public:
+  bool Ok() const { return m_ok; }
+  explicit operator bool() const { return m_ok; }
+  // Null when parsing failed.
+  const JsonValue& Root() const { return m_root; }
+  // "source:line:column: why", or "source: why" when no position applies.
+  const std::string& Error() const { return m_error; }
+  const std::string& SourceName() const { return m_source; }
+
+  static JsonDocument Success(std::string source, JsonValue root);
+  static JsonDocument Failure(std::string source, std::string error);
+
+ private:
+  JsonValue m_root;
+  std::string m_source;
+  std::string m_error;
+  bool m_ok = false;
+};
+
+// sourceName is only used in error messages (a path relative to the content
+// folder reads best).
+JsonDocument Parse(std::string_view text, std::string_view sourceName,
+                   std::size_t maxDepth = kJsonMaxDepth);
+// Reads and parses a file; sourceName defaults to the path.
+JsonDocument ParseFile(const std::string& path, std::string_view sourceName = {},
+                       std::size_t maxDepth = kJsonMaxDepth);
+
+}  // namespace engine
