@@ -5,20 +5,20 @@
 
 #include "game/framework/Vorn.h"
 
-using Vorn::Vorn;
+using V = Vorn::Vorn;
 
 TEST(Vorn, IntRandomRangeIncludesBothEnds) {
   engine::Random::Seed(3);
   bool seen[3] = {};
   for (int i = 0; i < 200; ++i) {
-    int v = Vorn::RandomRange(0, 2);
+    int v = V::RandomRange(0, 2);
     ASSERT_TRUE(v >= 0 && v <= 2);
     seen[v] = true;
   }
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
-  EXPECT_EQ(Vorn::RandomRange(3, 3), 3);
-  EXPECT_EQ(Vorn::RandomRange(1, 0), 1);  // max == min - 1 yields min
-  float f = Vorn::RandomRange(0.5f, 0.75f);
+  EXPECT_EQ(V::RandomRange(3, 3), 3);
+  EXPECT_EQ(V::RandomRange(1, 0), 1);  // max == min - 1 yields min
+  float f = V::RandomRange(0.5f, 0.75f);
   EXPECT_TRUE(f >= 0.5f && f <= 0.75f);
 }
 
@@ -29,30 +29,30 @@ TEST(Vorn, ShuffleDrawsNMinusOneNumbersInFisherYatesOrder) {
     for (std::size_t i = 0; i < n; ++i) list[i] = static_cast<int>(i);
     std::vector<int> expected = list;
 
-    Vorn::SeedShuffles(99);
+    V::SeedShuffles(99);
     std::vector<int> draws;
-    for (int m = static_cast<int>(n); m > 1; --m) draws.push_back(Vorn::Draw(m));
-    int sentinel = Vorn::Draw(1000);
+    for (int m = static_cast<int>(n); m > 1; --m) draws.push_back(V::Draw(m));
+    int sentinel = V::Draw(1000);
     EXPECT_EQ(draws.size(), n < 2 ? 0 : n - 1);
 
     int m = static_cast<int>(n);
     for (int k : draws) std::swap(expected[k], expected[--m]);
 
-    Vorn::SeedShuffles(99);
-    Vorn::Shuffle(list);
+    V::SeedShuffles(99);
+    V::Shuffle(list);
     EXPECT_EQ(list, expected) << "n=" << n;
     // The next draw after the shuffle is the one after n-1 draws.
-    EXPECT_EQ(Vorn::Draw(1000), sentinel) << "n=" << n;
+    EXPECT_EQ(V::Draw(1000), sentinel) << "n=" << n;
   }
 }
 
 TEST(Vorn, TwoElementShuffleSwapsExactlyWhenTheDrawIsZero) {
   for (std::uint64_t seed = 0; seed < 20; ++seed) {
-    Vorn::SeedShuffles(seed);
-    int k = Vorn::Draw(2);
-    Vorn::SeedShuffles(seed);
+    V::SeedShuffles(seed);
+    int k = V::Draw(2);
+    V::SeedShuffles(seed);
     std::array<int, 2> a{10, 20};
-    Vorn::Shuffle(a);
+    V::Shuffle(a);
     EXPECT_EQ(a[0], k == 0 ? 20 : 10);
   }
 }
@@ -60,9 +60,9 @@ TEST(Vorn, TwoElementShuffleSwapsExactlyWhenTheDrawIsZero) {
 TEST(Vorn, CloneIsAShallowCopy) {
   int x = 1;
   std::vector<int*> src{&x, nullptr};
-  auto copy = Vorn::Clone(src);
+  auto copy = V::Clone(src);
   EXPECT_EQ(copy, src);
   copy[1] = &x;
   EXPECT_EQ(src[1], nullptr);
-  EXPECT_TRUE(Vorn::Clone(std::vector<int>{}).empty());
+  EXPECT_TRUE(V::Clone(std::vector<int>{}).empty());
 }
