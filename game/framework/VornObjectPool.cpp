@@ -48,7 +48,7 @@ SceneNode* VornObjectPoolItem::Sqawn(SceneNode* parent) {
   // Idle copies destroyed behind the pool's back are skipped.
   while (!copy && !pools.empty()) {
     copy = pools.front().Get();
-    pools.pop_front();
+    pools.erase(pools.begin());
   }
   if (!copy) copy = CreateObject();
   if (!copy) return nullptr;

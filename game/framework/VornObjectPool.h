@@ -4,6 +4,7 @@
 // manager's node.
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
@@ -22,14 +23,16 @@ struct VornObjectPoolItem {
   Ref<SceneNode> objectPool;  // the template
   int amount = 0;
   std::string tag;
-  std::deque<Ref<SceneNode>> pools;  // idle copies, oldest first
+  // Idle copies, oldest first. A vector: taking the front shifts a few
+  // handles but never allocates once the pool is warm.
+  std::vector<Ref<SceneNode>> pools;
 
   VornObjectPoolItem() = default;
   VornObjectPoolItem(VornObjectPoolManager* manager, SceneNode* templ, int amount = 0);
 
   const std::string& Tag() const { return tag; }
-  const std::deque<Ref<SceneNode>>& Pools() const { return pools; }
-  void SetPools(std::deque<Ref<SceneNode>> list) { pools = std::move(list); }
+  const std::vector<Ref<SceneNode>>& Pools() const { return pools; }
+  void SetPools(std::vector<Ref<SceneNode>> list) { pools = std::move(list); }
 
   void Init(SceneNode* templ, int amount);
   void Init(int amount) { Init(objectPool.Get(), amount); }
