@@ -41,7 +41,7 @@ TEST_F(PrefsKill, AcknowledgedWritesSurviveSigkill) {
   std::uniform_int_distribution<int> delayUs(0, 40000);
   int totalAcks = 0;
 
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 100; ++round) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     pid_t child = ::fork();
