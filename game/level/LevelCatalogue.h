@@ -1,0 +1,80 @@
+#pragma once
+// The catalogue of levels and the player's level number, without a scene:
+// the LevelManager behaviour wraps one of these, and tools and tests use it
+// directly.
+//
+// Building: the authored level files in index order, then seven batches of
+// re-rolled variants of every level from the 12th on, so there are
+// N + 7 * (N - 11) levels when N > 11 files parse, and N otherwise.
+// Level numbers start at 1; level n is entry n - 1.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/level/LevelData.h"
+
+namespace game {
+
+// One level file's text; `name` is used in errors ("levels/012.json"). An
+// empty text stands for a missing or empty entry, which is skipped.
+struct LevelAsset {
+  std::string name;
+  std::string text;
+};
+
+// Re-rolls a level in place and returns it (the level generator's
+// GenerateNormal). The catalogue cannot name the generator itself: the
+// generator is built on this module.
+using LevelRegenerate = std::function<LevelData&(LevelData&)>;
+
+// Authored levels from this index on are re-rolled into variants.
+inline constexpr std::size_t kFirstRegeneratedLevel = 11;
+inline constexpr int kVariantBatches = 7;
+
+class LevelCatalogue {
+ public:
+  // Content settings and state, as the LevelManager behaviour exposes them.
+  std::vector<LevelAsset> LevelAssetDatas;
+  int currentLevel = 1;
+  bool isTestFixLevel = false;   // keep currentLevel as content set it
+  bool isGenerateLevel = false;  // build from LevelAssetDatas (else levels are supplied)
+
+  void SetRegenerate(LevelRegenerate regenerate) { m_regenerate = std::move(regenerate); }
+
+  // Reads the stored level number, unless isTestFixLevel.
+  void LoadLevel();
+  // Writes currentLevel to the store.
+  void SaveLevel() const;
+  // Builds the catalogue from LevelAssetDatas (when isGenerateLevel). A file
+  // that does not parse is logged as an error and skipped like an empty one.
+  // A currentLevel outside 1..count is then brought into it (logged).
+  void LoadLevelAssetDatas();
+  // The next level, stopping at the last one; saves the number.
+  void NextLevel();
+  // A fresh deep copy of the current level; play changes only the copy.
+  LevelData GetCurrentLevelData() const;
+
+  // A re-rolled copy of every level from the 12th on, in order.
+  static std::vector<LevelData> Clone(const std::vector<LevelData>& levelDatas,
+                                      const LevelRegenerate& regenerate);
+
+  int LevelCount() const { return static_cast<int>(m_levelDatas.size()); }
+  const std::vector<LevelData>& Levels() const { return m_levelDatas; }
+  // Levels supplied by content when isGenerateLevel is false.
+  std::vector<LevelData>& MutableLevels() { return m_levelDatas; }
+
+ private:
+  void BoundCurrentLevel();
+
+  std::vector<LevelData> m_levelDatas;
+  LevelRegenerate m_regenerate;
+};
+
+// Reads `<levelsDir>/index.json` ({"levels": ["001.json", ...]}) and the files
+// it lists, in that order. Names in errors start with the folder's own name
+// ("levels/001.json"). A broken or missing index, or a listed file that
+// cannot be read, is logged as an error; such a file gives an empty entry.
+std::vector<LevelAsset> ReadLevelAssets(const std::string& levelsDir);
+
+}  // namespace game
