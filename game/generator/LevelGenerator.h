@@ -1,0 +1,61 @@
+#pragma once
+// Makes levels without authoring. GenerateNormal(levelData) re-rolls an
+// authored level: one random factor in [1, 3] scales every power, and
+// enemies, weapons, traps and shields get fresh templates; the layout stays.
+// GenerateNormal(mapLevel) builds a whole level for a level number, with
+// powers the player can beat in the order the souls are met.
+//
+// Range draws come from Vorn::Vorn::RandomRange (the engine's global random
+// source) and shuffles from Vorn::Vorn::Shuffle, in a fixed order, so seeding
+// both sources repeats a level exactly.
+#include <vector>
+
+#include "game/generator/TemplateCounts.h"
+#include "game/level/LevelData.h"
+
+namespace game {
+
+class LevelGenerator {
+ public:
+  // Template counts from the template catalogue's source, read at each call.
+  LevelGenerator() = default;
+  // Fixed template counts (tools and tests).
+  explicit LevelGenerator(TemplateCounts counts) : m_fixed(true), m_counts(counts) {}
+
+  // Re-rolls levelData in place and returns it; pass a copy you own.
+  LevelData& GenerateNormal(LevelData& levelData) const;
+  // A new level for mapLevel (1 and up).
+  LevelData GenerateNormal(int mapLevel) const;
+
+  // The steps, public so tools and tests can drive them one at a time.
+  static int RandomRange(int min, int max);
+  static int GetPlayStat(int mapLevel);
+  static int GetCastleCompetitorCount(int mapLevel);
+  static int GetEquipCount(int maxSlot);
+  static int GetTrapCount(int n);
+  static int GetWeaponCount(int equipCount);
+  static int GetTrapAndCommanderCount(int mapLevel, int soulCount);  // unused by both generators
+  static int GetSoulCount(const std::vector<CastleData>& castles);
+  static constexpr int GetMaxSlotOfOneFloor() { return 3; }
+  static constexpr int GetMaxSlotOfOneCastle() { return 12; }
+  static constexpr int GetMaxSlot(int castleCount) { return castleCount * GetMaxSlotOfOneCastle(); }
+
+  std::vector<CastleData> CreateCastles(int castleCount) const;
+  static std::vector<FloorData> CreateFloors(int floorCount);
+  static std::vector<SoulData> CreateSoulData(int n);
+  std::vector<SoulData> CreateSoulDataEmpty(int count, SoulData::SoulType type) const;
+  void GenerateSoul(std::vector<CastleData>& castles, int playerStat) const;
+  static void GenerateStat(std::vector<SoulData>& souls, int playerStat);
+  // Drops souls from the front of the list into the castle's empty places;
+  // what did not fit stays in the list.
+  static void FillSoulData(CastleData& castle, std::vector<SoulData>& souls);
+  static LevelData CreateLevelData(std::vector<CastleData> castles, int playerStat);
+
+  TemplateCounts Counts() const { return m_fixed ? m_counts : CurrentTemplateCounts(); }
+
+ private:
+  bool m_fixed = false;
+  TemplateCounts m_counts;
+};
+
+}  // namespace game
