@@ -7,16 +7,26 @@
 
 #include "engine/base/Log.h"
 #include "engine/json/Json.h"
-#include "game/level/CurrentLevelStore.h"
+#include "game/economy/DataManager.h"
 #include "game/level/LevelFile.h"
 
 namespace game {
 
+namespace {
+LevelRegenerate& Regenerate() {
+  static LevelRegenerate regenerate;
+  return regenerate;
+}
+}  // namespace
+
+void SetLevelRegenerate(LevelRegenerate regenerate) { Regenerate() = std::move(regenerate); }
+const LevelRegenerate& CurrentLevelRegenerate() { return Regenerate(); }
+
 void LevelCatalogue::LoadLevel() {
-  if (!isTestFixLevel) currentLevel = CurrentLevelStore::Get();
+  if (!isTestFixLevel) currentLevel = DataManager::GetCurrentLevel();
 }
 
-void LevelCatalogue::SaveLevel() const { CurrentLevelStore::Set(currentLevel); }
+void LevelCatalogue::SaveLevel() const { DataManager::SetCurrentLevel(currentLevel); }
 
 void LevelCatalogue::LoadLevelAssetDatas() {
   if (!isGenerateLevel) {
@@ -60,12 +70,12 @@ void LevelCatalogue::NextLevel() {
   SaveLevel();
 }
 
-LevelData LevelCatalogue::GetCurrentLevelData() const {
+LevelData LevelCatalogue::GetLevelData(int level) const {
   if (m_levelDatas.empty()) {
     engine::Log::Error("No level to play: the level catalogue is empty");
     return LevelData();
   }
-  int index = std::clamp(currentLevel, 1, LevelCount()) - 1;
+  int index = std::clamp(level, 1, LevelCount()) - 1;
   return m_levelDatas[static_cast<std::size_t>(index)].Clone();
 }
 

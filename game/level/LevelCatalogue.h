@@ -25,8 +25,11 @@ struct LevelAsset {
 
 // Re-rolls a level in place and returns it (the level generator's
 // GenerateNormal). The catalogue cannot name the generator itself: the
-// generator is built on this module.
+// generator is built on this module. GenerateLevel installs itself as the
+// current one when it is created, so LevelManager finds it.
 using LevelRegenerate = std::function<LevelData&(LevelData&)>;
+void SetLevelRegenerate(LevelRegenerate regenerate);
+const LevelRegenerate& CurrentLevelRegenerate();
 
 // Authored levels from this index on are re-rolled into variants.
 inline constexpr std::size_t kFirstRegeneratedLevel = 11;
@@ -42,7 +45,7 @@ class LevelCatalogue {
 
   void SetRegenerate(LevelRegenerate regenerate) { m_regenerate = std::move(regenerate); }
 
-  // Reads the stored level number, unless isTestFixLevel.
+  // Reads the stored level number ("CurrentLevel" through DataManager), unless isTestFixLevel.
   void LoadLevel();
   // Writes currentLevel to the store.
   void SaveLevel() const;
@@ -53,7 +56,10 @@ class LevelCatalogue {
   // The next level, stopping at the last one; saves the number.
   void NextLevel();
   // A fresh deep copy of the current level; play changes only the copy.
-  LevelData GetCurrentLevelData() const;
+  LevelData GetCurrentLevelData() const { return GetLevelData(currentLevel); }
+  // A copy of level `level` (1-based, brought into the catalogue's range); an
+  // empty level, and an error line, when the catalogue is empty.
+  LevelData GetLevelData(int level) const;
 
   // A re-rolled copy of every level from the 12th on, in order.
   static std::vector<LevelData> Clone(const std::vector<LevelData>& levelDatas,

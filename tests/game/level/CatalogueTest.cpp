@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/store/PrefsStore.h"
-#include "game/level/CurrentLevelStore.h"
+#include "game/economy/DataManager.h"
 #include "game/level/LevelCatalogue.h"
 
 namespace fs = std::filesystem;
@@ -103,7 +103,7 @@ TEST_F(Catalogue, NextLevelStopsAtTheLastAndStillSaves) {
   EXPECT_EQ(cat.currentLevel, 1);  // nothing stored yet
   cat.NextLevel();
   EXPECT_EQ(cat.currentLevel, 2);
-  EXPECT_EQ(game::CurrentLevelStore::Get(), 2);
+  EXPECT_EQ(game::DataManager::GetCurrentLevel(), 2);
   cat.NextLevel();
   cat.NextLevel();
   EXPECT_EQ(cat.currentLevel, 3);

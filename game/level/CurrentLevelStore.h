@@ -1,9 +1,0 @@
-#pragma once
-// Where the player's level number is kept between runs: the persistent
-// integer "CurrentLevel" (default 1).
-namespace game::CurrentLevelStore {
-
-int Get();
-void Set(int level);
-
-}  // namespace game::CurrentLevelStore

@@ -1,0 +1,62 @@
+#pragma once
+// The level catalogue as a scene behaviour: on creation it reads the saved
+// level number, before its first frame it builds the catalogue from the
+// level files, and then it hands out a fresh copy of the current level for
+// each play. The logic lives in LevelCatalogue; this keeps the content
+// fields and the Instance the rest of the game reaches it through.
+#include <string>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/TypeInfo.h"
+#include "game/level/LevelCatalogue.h"
+
+namespace game {
+
+class LevelManager : public engine::Behaviour {
+  BX_BEHAVIOUR(LevelManager)
+ public:
+  static LevelManager* Instance;
+
+  // Content settings.
+  std::string levelsFolder = "levels";  // below the content folder; holds index.json
+  int currentLevel = 1;
+  bool isTestFixLevel = false;
+  bool isGenerateLevel = false;
+
+  // The level file texts; read from levelsFolder before the first frame
+  // when content supplied none.
+  std::vector<LevelAsset> LevelAssetDatas;
+
+  // The content folder that levelsFolder is found in. The app sets it from
+  // --content; by default $BRAWNIX_CONTENT_DIR, else the source tree's content/.
+  static void SetContentFolder(std::string folder);
+  static std::string ContentFolder();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  LevelData GetCurrentLevelData() const;
+  void NextLevel();
+  void LoadLevel();
+  void SaveLevel();
+  void LoadLevelAssetDatas();
+  // Re-rolled variants of every level from the 12th on, through the level
+  // generator that is installed (plain copies when there is none).
+  static std::vector<LevelData> Clone(const std::vector<LevelData>& levelDatas);
+
+  int LevelCount() const { return m_catalogue.LevelCount(); }
+  const std::vector<LevelData>& Levels() const { return m_catalogue.Levels(); }
+  // Levels supplied by content when isGenerateLevel is false.
+  std::vector<LevelData>& MutableLevels() { return m_catalogue.MutableLevels(); }
+
+ private:
+  // The catalogue works on its own copy of the settings; these keep both in step.
+  void Push();
+  void Pull();
+
+  LevelCatalogue m_catalogue;
+};
+
+}  // namespace game
