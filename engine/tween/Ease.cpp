@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 // Evaluated in double: the curves are compared against reference values to
-// 1e-5 and float pow/sin lose that near the ends of expo and elastic.
+// 1e-5 and float exp2/sin lose that near the ends of expo and elastic.
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
 
@@ -32,26 +32,33 @@ double InBounce(double t) { return 1 - OutBounce(1 - t); }
 double ElasticAmplitude(float a) { return (a == kDefaultOvershoot || a < 1) ? 1.0 : a; }
 
 double ElasticWave(double a, double p, double t) {
-  double s = p / kTwoPi * std::asin(1 / a);
+  double s = a == 1 ? p / 4 : p / kTwoPi * std::asin(1 / a);
   return a * std::sin((t - s) * kTwoPi / p);
 }
 
 double InElastic(double t, double a, double p) {
   double t1 = t - 1;
-  return -std::pow(2.0, 10 * t1) * ElasticWave(a, p, t1);
+  return -std::exp2(10 * t1) * ElasticWave(a, p, t1);
 }
 double OutElastic(double t, double a, double p) {
-  return std::pow(2.0, -10 * t) * ElasticWave(a, p, t) + 1;
+  return std::exp2(-10 * t) * ElasticWave(a, p, t) + 1;
 }
 double InOutElastic(double t, double a, double p) {
   double t1 = 2 * t - 1;
-  if (t1 < 0) return -0.5 * std::pow(2.0, 10 * t1) * ElasticWave(a, p, t1);
-  return 0.5 * std::pow(2.0, -10 * t1) * ElasticWave(a, p, t1) + 1;
+  if (t1 < 0) return -0.5 * std::exp2(10 * t1) * ElasticWave(a, p, t1);
+  return 0.5 * std::exp2(-10 * t1) * ElasticWave(a, p, t1) + 1;
+}
+
+// t^n by multiplication: std::pow costs more than the rest of a tween's frame.
+double Power(double t, int n) {
+  double r = t;
+  for (int i = 1; i < n; ++i) r *= t;
+  return r;
 }
 
 double InOutPower(double t, int n) {
-  if (t < 0.5) return 0.5 * std::pow(2 * t, n);
-  return 1 - 0.5 * std::pow(2 - 2 * t, n);
+  if (t < 0.5) return 0.5 * Power(2 * t, n);
+  return 1 - 0.5 * Power(2 - 2 * t, n);
 }
 
 double FlashInner(Ease e, double u) {
@@ -113,28 +120,28 @@ double Evaluate(Ease e, double t, float overshoot, float period) {
     case Ease::InCubic:
       return t * t * t;
     case Ease::OutCubic:
-      return 1 - std::pow(1 - t, 3);
+      return 1 - Power(1 - t, 3);
     case Ease::InOutCubic:
       return InOutPower(t, 3);
     case Ease::InQuart:
-      return std::pow(t, 4);
+      return Power(t, 4);
     case Ease::OutQuart:
-      return 1 - std::pow(1 - t, 4);
+      return 1 - Power(1 - t, 4);
     case Ease::InOutQuart:
       return InOutPower(t, 4);
     case Ease::InQuint:
-      return std::pow(t, 5);
+      return Power(t, 5);
     case Ease::OutQuint:
-      return 1 - std::pow(1 - t, 5);
+      return 1 - Power(1 - t, 5);
     case Ease::InOutQuint:
       return InOutPower(t, 5);
     case Ease::InExpo:
-      return std::pow(2.0, 10 * (t - 1));
+      return std::exp2(10 * (t - 1));
     case Ease::OutExpo:
-      return 1 - std::pow(2.0, -10 * t);
+      return 1 - std::exp2(-10 * t);
     case Ease::InOutExpo:
-      if (t < 0.5) return 0.5 * std::pow(2.0, 20 * t - 10);
-      return 1 - 0.5 * std::pow(2.0, 10 - 20 * t);
+      if (t < 0.5) return 0.5 * std::exp2(20 * t - 10);
+      return 1 - 0.5 * std::exp2(10 - 20 * t);
     case Ease::InCirc:
       return 1 - std::sqrt(1 - t * t);
     case Ease::OutCirc:

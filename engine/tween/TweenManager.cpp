@@ -58,9 +58,17 @@ TweenManager::~TweenManager() = default;
 
 // ---- pool ------------------------------------------------------------------
 
+TweenManager::Slot& TweenManager::At(uint32_t index) {
+  return m_pages[index >> kPageBits][index & (kPageSize - 1)];
+}
+
+const TweenManager::Slot& TweenManager::At(uint32_t index) const {
+  return m_pages[index >> kPageBits][index & (kPageSize - 1)];
+}
+
 TweenManager::Slot* TweenManager::Live(uint32_t index, uint32_t generation) {
-  if (index >= m_slots.size()) return nullptr;
-  Slot& s = m_slots[index];
+  if (index >= m_slotCount) return nullptr;
+  Slot& s = At(index);
   return (s.generation == generation && s.state == SlotState::Alive) ? &s : nullptr;
 }
 
@@ -76,16 +84,15 @@ uint32_t TweenManager::Allocate(TweenTarget target) {
   } else {
     // Grow the side lists with the pool, so killing and releasing during a
     // steady Update never has to allocate.
-    if (m_slots.size() == m_slots.capacity()) {
-      std::size_t cap = std::max<std::size_t>(64, m_slots.capacity() * 2);
-      m_slots.reserve(cap);
+    if (m_slotCount == m_pages.size() * kPageSize) {
+      m_pages.push_back(std::make_unique<Slot[]>(kPageSize));
+      std::size_t cap = m_pages.size() * kPageSize;
       m_free.reserve(cap);
       m_pending.reserve(cap);
     }
-    index = static_cast<uint32_t>(m_slots.size());
-    m_slots.emplace_back();
+    index = m_slotCount++;
   }
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   Slot fresh;
   fresh.generation = s.generation;
   fresh.entries = std::move(s.entries);  // keeps its capacity
@@ -105,21 +112,21 @@ uint32_t TweenManager::Allocate(TweenTarget target) {
 }
 
 void TweenManager::MarkDead(uint32_t index) {
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   if (s.state != SlotState::Alive) return;
   s.state = SlotState::Dead;
   --m_live;
   m_pending.push_back(index);
   if (s.kind == SlotKind::Sequence) {
-    for (std::size_t k = 0; k < m_slots[index].entries.size(); ++k) {
-      const SequenceEntry& e = m_slots[index].entries[k];
+    for (std::size_t k = 0; k < At(index).entries.size(); ++k) {
+      const SequenceEntry& e = At(index).entries[k];
       if (e.child != kNoSlot && Live(e.child, e.childGeneration)) MarkDead(e.child);
     }
   }
 }
 
 void TweenManager::Release(uint32_t index) {
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   s.get.fn = std::monostate{};
   s.set.fn = std::monostate{};
   s.onUpdate = nullptr;
@@ -137,12 +144,13 @@ void TweenManager::FlushReleases() {
 }
 
 // ---- user code -------------------------------------------------------------
-// Each callable is moved out of its slot while it runs: the pool may grow (and
-// move its slots) or the callable may be replaced from inside its own call.
-// It goes back only if the slot still lives and was given no new one.
+// Slots never move and a dead slot keeps its callables until the outermost
+// call returns, so getters and setters run in place. OnUpdate and OnComplete
+// are moved out while they run, since a handle may replace them from inside
+// their own call; they go back only if the slot lives and got no new one.
 
 void TweenManager::CallUpdate(uint32_t index) {
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   if (!s.onUpdate) return;
   uint32_t gen = s.generation;
   std::function<void()> fn = std::exchange(s.onUpdate, nullptr);
@@ -151,7 +159,7 @@ void TweenManager::CallUpdate(uint32_t index) {
 }
 
 void TweenManager::CallComplete(uint32_t index) {
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   if (!s.onComplete) return;
   uint32_t gen = s.generation;
   std::function<void()> fn = std::exchange(s.onComplete, nullptr);
@@ -162,9 +170,6 @@ void TweenManager::CallComplete(uint32_t index) {
 }
 
 bool TweenManager::ReadValue(uint32_t index, float* out) {
-  Slot& s = m_slots[index];
-  uint32_t gen = s.generation;
-  auto fn = std::exchange(s.get.fn, std::monostate{});
   bool read = false;
   std::visit(
       [&](auto& f) {
@@ -175,18 +180,12 @@ bool TweenManager::ReadValue(uint32_t index, float* out) {
           }
         }
       },
-      fn);
-  if (Slot* again = Live(index, gen);
-      again && std::holds_alternative<std::monostate>(again->get.fn)) {
-    again->get.fn = std::move(fn);
-  }
+      At(index).get.fn);
   return read;
 }
 
 void TweenManager::WriteValue(uint32_t index, const float* v) {
-  Slot& s = m_slots[index];
-  uint32_t gen = s.generation;
-  auto fn = std::exchange(s.set.fn, std::monostate{});
+  auto& fn = At(index).set.fn;
   switch (fn.index()) {
     case 1:
       if (auto& f = std::get<1>(fn)) f(v[0]);
@@ -203,10 +202,6 @@ void TweenManager::WriteValue(uint32_t index, const float* v) {
     default:
       break;
   }
-  if (Slot* again = Live(index, gen);
-      again && std::holds_alternative<std::monostate>(again->set.fn)) {
-    again->set.fn = std::move(fn);
-  }
 }
 
 // ---- creation --------------------------------------------------------------
@@ -214,10 +209,11 @@ void TweenManager::WriteValue(uint32_t index, const float* v) {
 TweenHandle TweenManager::MakeValue(TweenTarget target, Getter&& get, Setter&& set,
                                     const float* start, const float* end, float duration) {
   uint32_t index = Allocate(target);
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   s.kind = SlotKind::Value;
   s.dims = static_cast<int>(set.fn.index());  // 1..4 components, in variant order
   s.duration = duration > 0 ? duration : 0;
+  s.invDuration = s.duration > 0 ? 1.0 / s.duration : 0;
   s.get = std::move(get);
   s.set = std::move(set);
   for (int c = 0; c < s.dims; ++c) s.arg[c] = end[c];
@@ -254,7 +250,7 @@ TweenHandle TweenManager::RotateTo(TweenTarget target, std::function<Vec3()> get
                                    std::function<void(Vec3)> setEuler, Vec3 endEuler,
                                    float duration, RotateMode mode) {
   TweenHandle h = To(target, std::move(getEuler), std::move(setEuler), endEuler, duration);
-  Slot& s = m_slots[h.m_index];
+  Slot& s = At(h.m_index);
   s.kind = SlotKind::Rotate;
   s.rotateMode = mode;
   return h;
@@ -264,7 +260,7 @@ TweenHandle TweenManager::Punch(TweenTarget target, std::function<Vec3()> get,
                                 std::function<void(Vec3)> set, Vec3 punch, float duration,
                                 int vibrato, float elasticity) {
   TweenHandle h = To(target, std::move(get), std::move(set), punch, duration);
-  Slot& s = m_slots[h.m_index];
+  Slot& s = At(h.m_index);
   s.kind = SlotKind::Punch;
   s.punchSegments = tweenmath::PunchSegments(s.duration, vibrato);
   s.elasticity = elasticity > 0 ? elasticity : 0;
@@ -274,15 +270,15 @@ TweenHandle TweenManager::Punch(TweenTarget target, std::function<Vec3()> get,
 // ---- playing a tween -------------------------------------------------------
 
 void TweenManager::StartTween(uint32_t index) {
-  uint32_t gen = m_slots[index].generation;
-  m_slots[index].started = true;
-  if (!m_slots[index].startGiven) {
+  uint32_t gen = At(index).generation;
+  At(index).started = true;
+  if (!At(index).startGiven) {
     float v[4] = {};
     ReadValue(index, v);
     if (!Live(index, gen)) return;
-    std::copy(v, v + 4, m_slots[index].start);
+    std::copy(v, v + 4, At(index).start);
   }
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   for (int c = 0; c < s.dims; ++c) {
     if (s.kind == SlotKind::Punch) {
       s.end[c] = s.start[c];  // a punch ends where it began
@@ -297,7 +293,7 @@ void TweenManager::StartTween(uint32_t index) {
 }
 
 void TweenManager::ApplyTween(uint32_t index, double fraction) {
-  const Slot& s = m_slots[index];
+  const Slot& s = At(index);
   float v[4] = {};
   if (s.kind == SlotKind::Punch) {
     Vec3 offset = tweenmath::PunchOffsetAt({s.arg[0], s.arg[1], s.arg[2]}, s.punchSegments,
@@ -315,14 +311,14 @@ void TweenManager::ApplyTween(uint32_t index, double fraction) {
 }
 
 bool TweenManager::AdvanceTween(uint32_t index, double position) {
-  uint32_t gen = m_slots[index].generation;
-  m_slots[index].position = position;
-  if (position < m_slots[index].delay) return false;
-  if (!m_slots[index].started) {
+  uint32_t gen = At(index).generation;
+  At(index).position = position;
+  if (position < At(index).delay) return false;
+  if (!At(index).started) {
     StartTween(index);
     if (!Live(index, gen)) return false;
   }
-  const Slot& s = m_slots[index];
+  const Slot& s = At(index);
   double local = position - s.delay;
   double fraction;
   bool done = false;
@@ -332,9 +328,10 @@ bool TweenManager::AdvanceTween(uint32_t index, double position) {
   } else if (s.duration <= 0) {
     fraction = 1;  // endless and instant: it sits on its end
   } else {
-    double loop = std::floor(local / s.duration);
-    double u = (local - loop * s.duration) / s.duration;
-    bool back = s.loopType == LoopType::Yoyo && std::fmod(loop, 2.0) == 1.0;
+    double plays = local * s.invDuration;
+    auto loop = static_cast<int64_t>(plays);
+    double u = plays - static_cast<double>(loop);
+    bool back = s.loopType == LoopType::Yoyo && (loop & 1) != 0;
     fraction = back ? 1 - u : u;
   }
   ApplyTween(index, fraction);
@@ -346,7 +343,7 @@ bool TweenManager::AdvanceTween(uint32_t index, double position) {
 }
 
 void TweenManager::FinishTween(uint32_t index) {
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   if (s.parent == kNoSlot) {
     MarkDead(index);  // dead first: OnComplete may kill its target again
   } else {
@@ -356,30 +353,30 @@ void TweenManager::FinishTween(uint32_t index) {
 }
 
 void TweenManager::FinishChildNow(uint32_t index) {
-  uint32_t gen = m_slots[index].generation;
-  if (!m_slots[index].started) {
+  uint32_t gen = At(index).generation;
+  if (!At(index).started) {
     StartTween(index);
     if (!Live(index, gen)) return;
   }
-  const Slot& s = m_slots[index];
+  const Slot& s = At(index);
   ApplyTween(index, FinalFraction(s.loops, s.loopType));
   if (!Live(index, gen)) return;
   FinishTween(index);
 }
 
 void TweenManager::CompleteSlot(uint32_t index) {
-  if (m_slots[index].kind == SlotKind::Sequence) {
+  if (At(index).kind == SlotKind::Sequence) {
     CompleteSequence(index);
     return;
   }
-  uint32_t gen = m_slots[index].generation;
-  if (!m_slots[index].started) {
+  uint32_t gen = At(index).generation;
+  if (!At(index).started) {
     StartTween(index);
     if (!Live(index, gen)) return;
   }
-  bool fire = !m_slots[index].finishedInLoop;
+  bool fire = !At(index).finishedInLoop;
   if (fire) {
-    const Slot& s = m_slots[index];
+    const Slot& s = At(index);
     ApplyTween(index, FinalFraction(s.loops, s.loopType));
     if (!Live(index, gen)) return;
   }
@@ -445,7 +442,8 @@ int TweenManager::Kill(TweenTarget target, bool complete) {
 }
 
 bool TweenManager::IsTweening(TweenTarget target) const {
-  for (const Slot& s : m_slots) {
+  for (uint32_t i = 0; i < m_slotCount; ++i) {
+    const Slot& s = At(i);
     if (s.state == SlotState::Alive && s.target == target) return true;
   }
   return false;
@@ -453,7 +451,7 @@ bool TweenManager::IsTweening(TweenTarget target) const {
 
 void TweenManager::Clear() {
   BusyScope busy(*this);
-  for (uint32_t i = 0; i < m_slots.size(); ++i) MarkDead(i);
+  for (uint32_t i = 0; i < m_slotCount; ++i) MarkDead(i);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Owns every running tween and sequence and advances them with game time.
-// Slots live in a reused pool, so a steady Update allocates nothing; the
-// std::function costs are paid when a tween is created.
+// Slots live in a reused pool of fixed pages that never move, so a steady
+// Update allocates nothing and callables run in place; the std::function
+// costs are paid when a tween is created.
 //
 // Callbacks (getters, setters, OnUpdate, OnComplete, sequence callbacks) may
 // create tweens and kill any tween, their own included, or a whole target. A
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -88,6 +90,8 @@ class TweenManager {
   };
   class BusyScope;
 
+  Slot& At(uint32_t index);
+  const Slot& At(uint32_t index) const;
   Slot* Live(uint32_t index, uint32_t generation);
   const Slot* Live(uint32_t index, uint32_t generation) const;
   uint32_t Allocate(TweenTarget target);
@@ -119,7 +123,10 @@ class TweenManager {
   bool ReadValue(uint32_t index, float* out);
   void WriteValue(uint32_t index, const float* value);
 
-  std::vector<Slot> m_slots;
+  static constexpr uint32_t kPageBits = 7;
+  static constexpr uint32_t kPageSize = 1u << kPageBits;
+  std::vector<std::unique_ptr<Slot[]>> m_pages;
+  uint32_t m_slotCount = 0;
   std::vector<uint32_t> m_free;
   std::vector<uint32_t> m_pending;  // dead slots released once no callback runs
   std::vector<ActiveRef> m_active;  // creation order

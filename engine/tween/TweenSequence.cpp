@@ -17,14 +17,14 @@ double Extent(float delay, float duration, int loops) {
 
 SequenceHandle TweenManager::Sequence(TweenTarget target) {
   uint32_t index = Allocate(target);
-  Slot& s = m_slots[index];
+  Slot& s = At(index);
   s.kind = SlotKind::Sequence;
   s.ease = Ease::Linear;
   return SequenceHandle(this, index, s.generation);
 }
 
 double TweenManager::SequenceDuration(uint32_t index) const {
-  const Slot& s = m_slots[index];
+  const Slot& s = At(index);
   if (s.started) return s.sequenceDuration;
   double d = s.cursor;
   for (const SequenceEntry& e : s.entries) {
@@ -93,22 +93,22 @@ void TweenManager::Place(uint32_t seq, uint32_t seqGeneration, PlaceKind kind, d
 }
 
 void TweenManager::AdvanceSequence(uint32_t index, double position) {
-  uint32_t gen = m_slots[index].generation;
-  m_slots[index].position = position;
-  if (position < m_slots[index].delay) return;
-  if (!m_slots[index].started) {
-    m_slots[index].sequenceDuration = SequenceDuration(index);
-    m_slots[index].started = true;  // the timeline is fixed from here
+  uint32_t gen = At(index).generation;
+  At(index).position = position;
+  if (position < At(index).delay) return;
+  if (!At(index).started) {
+    At(index).sequenceDuration = SequenceDuration(index);
+    At(index).started = true;  // the timeline is fixed from here
   }
-  double local = position - m_slots[index].delay;
-  double d = m_slots[index].sequenceDuration;
+  double local = position - At(index).delay;
+  double d = At(index).sequenceDuration;
   while (true) {
-    double t = local - m_slots[index].loopsDone * d;
+    double t = local - At(index).loopsDone * d;
     bool loopEnd = t >= d;
     ProcessEntries(index, loopEnd ? d : t, loopEnd);
     if (!Live(index, gen)) return;
     if (!loopEnd) break;
-    Slot& s = m_slots[index];
+    Slot& s = At(index);
     ++s.loopsDone;
     if (s.loops > 0 && s.loopsDone >= s.loops) {
       CallUpdate(index);
@@ -124,10 +124,10 @@ void TweenManager::AdvanceSequence(uint32_t index, double position) {
 }
 
 void TweenManager::ProcessEntries(uint32_t index, double time, bool loopEnd) {
-  uint32_t gen = m_slots[index].generation;
-  // The entry list cannot change once the sequence plays; slots may move.
-  for (std::size_t k = 0; k < m_slots[index].entries.size(); ++k) {
-    SequenceEntry& e = m_slots[index].entries[k];
+  uint32_t gen = At(index).generation;
+  // The entry list cannot change once the sequence plays.
+  for (std::size_t k = 0; k < At(index).entries.size(); ++k) {
+    SequenceEntry& e = At(index).entries[k];
     if (time < e.at) break;
     if (e.child == kNoSlot) {
       if (e.fired) continue;
@@ -141,12 +141,12 @@ void TweenManager::ProcessEntries(uint32_t index, double time, bool loopEnd) {
     }
     uint32_t child = e.child, childGen = e.childGeneration;
     double at = e.at;
-    if (!Live(child, childGen) || m_slots[child].finishedInLoop) continue;
+    if (!Live(child, childGen) || At(child).finishedInLoop) continue;
     AdvanceTween(child, time - at);
     if (!Live(index, gen)) return;
     // At the loop's end every child lands on its end, whatever rounding or
     // its own endless loops say.
-    if (loopEnd && Live(child, childGen) && !m_slots[child].finishedInLoop) {
+    if (loopEnd && Live(child, childGen) && !At(child).finishedInLoop) {
       FinishChildNow(child);
       if (!Live(index, gen)) return;
     }
@@ -154,7 +154,7 @@ void TweenManager::ProcessEntries(uint32_t index, double time, bool loopEnd) {
 }
 
 void TweenManager::RestartSequence(uint32_t index) {
-  for (SequenceEntry& e : m_slots[index].entries) {
+  for (SequenceEntry& e : At(index).entries) {
     e.fired = false;
     if (e.child == kNoSlot) continue;
     if (Slot* c = Live(e.child, e.childGeneration)) {
@@ -165,12 +165,12 @@ void TweenManager::RestartSequence(uint32_t index) {
 }
 
 void TweenManager::CompleteSequence(uint32_t index) {
-  uint32_t gen = m_slots[index].generation;
-  if (!m_slots[index].started) {
-    m_slots[index].sequenceDuration = SequenceDuration(index);
-    m_slots[index].started = true;
+  uint32_t gen = At(index).generation;
+  if (!At(index).started) {
+    At(index).sequenceDuration = SequenceDuration(index);
+    At(index).started = true;
   }
-  ProcessEntries(index, m_slots[index].sequenceDuration, true);
+  ProcessEntries(index, At(index).sequenceDuration, true);
   if (!Live(index, gen)) return;
   MarkDead(index);
   CallComplete(index);

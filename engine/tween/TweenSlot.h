@@ -36,46 +36,46 @@ struct SequenceEntry {
   bool fired = false;  // callbacks only, per loop
 };
 
+// Fields an Update reads come first, so a frame touches few cache lines.
 struct TweenManager::Slot {
   uint32_t generation = 1;
   SlotState state = SlotState::Free;
   SlotKind kind = SlotKind::Value;
-  TweenTarget target = nullptr;
-  uint64_t bornTick = 0;
-  uint64_t serial = 0;
-
-  // Timing. position counts seconds from the first update, delay included.
-  float delay = 0;
-  float duration = 0;
-  int loops = 1;
-  LoopType loopType = LoopType::Restart;
-  double position = 0;
   bool started = false;
   bool paused = false;
   bool finishedInLoop = false;  // a sequence's child that played this loop out
-
-  // Value tweens. arg is the end as given; end and change are fixed at start.
+  LoopType loopType = LoopType::Restart;
+  Ease ease = Ease::OutQuad;
+  uint32_t parent = kNoSlot;  // the sequence that drives this tween
+  int loops = 1;
   int dims = 1;
+  // position counts seconds from the first update, delay included.
+  double position = 0;
+  uint64_t bornTick = 0;
+  float delay = 0;
+  float duration = 0;
+  double invDuration = 0;  // a multiply per frame instead of a divide
+  float overshoot = kDefaultOvershoot;
+  float period = 0;
+  // arg is the end as given; end and change are fixed when the tween starts.
+  float start[4] = {};
+  float end[4] = {};
+  float change[4] = {};
+  Setter set;
+  std::function<void()> onUpdate;
+
+  TweenTarget target = nullptr;
+  uint64_t serial = 0;
+  float arg[4] = {};
   bool startGiven = false;
   bool relative = false;
   RotateMode rotateMode = RotateMode::Fast;
-  Ease ease = Ease::OutQuad;
-  float overshoot = kDefaultOvershoot;
-  float period = 0;
-  float start[4] = {};
-  float arg[4] = {};
-  float end[4] = {};
-  float change[4] = {};
   int punchSegments = 2;
   float elasticity = 1;
-
   Getter get;
-  Setter set;
-  std::function<void()> onUpdate;
   std::function<void()> onComplete;
 
-  // Sequences. Children point back at their sequence through parent.
-  uint32_t parent = kNoSlot;
+  // Sequences.
   std::vector<SequenceEntry> entries;
   double cursor = 0;  // end of the last interval
   double lastAt = 0;  // start of the item placed last, for Join

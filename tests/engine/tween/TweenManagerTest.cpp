@@ -242,10 +242,18 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnTargetAndStartNewTweens) {
   tweens.Update(0.5f);
   EXPECT_FLOAT_EQ(next.value, 0.5f);
 
-  // Clear from inside a setter.
+  // Clear from inside a setter whose state lives on the heap: the setter must
+  // not be destroyed while it runs.
+  int seen = 0;
   tweens.FromTo(
-      &target, [&](float) { tweens.Clear(); }, 0.0f, 1.0f, 1);
+      &target,
+      [&, big = std::vector<int>(100, 7)](float) {
+        tweens.Clear();
+        seen = big[99];
+      },
+      0.0f, 1.0f, 1);
   tweens.Update(0.1f);
+  EXPECT_EQ(seen, 7);
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
