@@ -1,0 +1,54 @@
+// brawnix levels generate --level N [--count K] [--templates M,W,T,S]: new levels from the
+// generator, one full-form JSON object per line. --seed makes a run repeatable.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandRegistry.h"
+#include "app/commands/LevelsCommand.h"
+#include "engine/base/Log.h"
+#include "game/generator/LevelGenerator.h"
+#include "game/level/LevelFile.h"
+
+namespace {
+
+struct GenerateOptions {
+  int level = 1;
+  int count = 1;
+  std::vector<int> templates;
+  bool verbose = false;
+};
+
+app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
+  CLI::App* gen = app::LevelsSubcommand(cli).add_subcommand(
+      "generate", "Print new levels from the level generator, one JSON object per line");
+  auto o = std::make_shared<GenerateOptions>();
+  gen->add_option("--level", o->level, "Level number the levels are made for")
+      ->required()
+      ->check(CLI::Range(1, 100000));
+  gen->add_option("--count", o->count, "How many levels")->check(CLI::Range(1, 100000));
+  gen->add_option("--templates", o->templates,
+                  "Template counts the ids are drawn from: monsters,weapons,traps,shields")
+      ->delimiter(',')
+      ->expected(4)
+      ->check(CLI::Range(1, 1000));
+  gen->add_flag("--verbose", o->verbose, "Also write the generator's log lines to stderr");
+  gen->callback([o, &opts] {
+    opts.commandRan = true;
+    app::ApplySeed(opts);
+    game::TemplateCounts counts = game::CurrentTemplateCounts();
+    if (o->templates.size() == 4)
+      counts = {o->templates[0], o->templates[1], o->templates[2], o->templates[3]};
+    game::LevelGenerator generator(counts);
+    engine::Log::SetQuiet(!o->verbose);
+    for (int i = 0; i < o->count; ++i) {
+      std::string line = game::LevelToJson(generator.GenerateNormal(o->level));
+      std::fprintf(stdout, "%s\n", line.c_str());
+    }
+    engine::Log::SetQuiet(false);
+    opts.exitCode = 0;
+  });
+});
+
+}  // namespace
