@@ -138,9 +138,12 @@ void TweenManager::Release(uint32_t index) {
 }
 
 void TweenManager::FlushReleases() {
-  // Releasing runs no user code, so nothing can add to the list meanwhile.
-  for (uint32_t index : m_pending) Release(index);
+  // Destroying a callable runs the destructors of what it captured, which may
+  // call back in and kill more: those join this same pass.
+  ++m_busy;
+  for (std::size_t k = 0; k < m_pending.size(); ++k) Release(m_pending[k]);
   m_pending.clear();
+  --m_busy;
 }
 
 // ---- user code -------------------------------------------------------------
@@ -403,7 +406,7 @@ void TweenManager::Update(float dt) {
   }
   BusyScope busy(*this);
   ++m_tick;
-  double step = dt > 0 ? dt : 0;  // also catches NaN
+  double step = (dt > 0 && std::isfinite(dt)) ? dt : 0;  // no NaN, no running backwards
   std::size_t count = m_active.size();
   for (std::size_t k = 0; k < count; ++k) {
     ActiveRef ref = m_active[k];
