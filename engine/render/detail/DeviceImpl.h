@@ -1,0 +1,89 @@
+#pragma once
+// Private to engine/render: the SDL side of RenderDevice. Never include this
+// from a public header.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+namespace engine::detail {
+
+inline SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return Uint8(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255.0f + 0.5f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Rendered strings, white, tinted at draw time. Keyed by text, pixel size and
+// outline width; the least recently used entry goes when the cache is full.
+class TextCache {
+ public:
+  struct Entry {
+    std::string text;
+    int size = 0, outline = 0;
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outlineTex = nullptr;  // larger by the outline on each side
+    int width = 0, height = 0;          // of the whole entry (outline included)
+    std::uint64_t lastUsed = 0;
+  };
+
+  TextCache() = default;
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+  ~TextCache();
+
+  void SetRenderer(SDL_Renderer* r) { m_renderer = r; }
+  void SetFontPath(const std::string& path);
+  // nullptr when the text cannot be drawn (empty, no font).
+  const Entry* Get(std::string_view text, int size, int outline);
+  Vec2 Measure(std::string_view text, int size);
+  void NextFrame() { ++m_frame; }
+  std::size_t Count() const { return m_entries.size(); }
+  void Flush();
+
+ private:
+  TTF_Font* Font(int size, int outline);
+  void Release(Entry& e);
+  const char* Terminated(std::string_view text);
+
+  static constexpr std::size_t kCapacity = 512;
+  SDL_Renderer* m_renderer = nullptr;
+  std::string m_fontPath;
+  bool m_fontFailed = false;
+  bool m_ttfStarted = false;
+  std::unordered_map<int, TTF_Font*> m_fonts;  // size | outline << 16
+  std::unordered_multimap<std::uint64_t, Entry> m_entries;
+  std::string m_scratch;
+  std::uint64_t m_frame = 0;
+};
+
+struct DeviceImpl {
+  SDL_Window* window = nullptr;    // not owned
+  SDL_Surface* surface = nullptr;  // owned; offscreen only
+  SDL_Renderer* renderer = nullptr;
+  int logicalW = 0, logicalH = 0;
+  std::vector<std::unique_ptr<Texture>> textures;
+  TextCache text;
+  // Reused buffers so steady drawing allocates nothing.
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+  std::vector<SDL_Vertex> clipped;
+  std::vector<int> clippedIdx;
+  std::vector<Vec2> points;
+
+  ~DeviceImpl();
+  // Sends triangles to SDL, clipping any that reach far outside the target
+  // (SDL 2.26's software rasteriser overflows on huge coordinates).
+  void Submit(const SDL_Vertex* v, int nv, const int* idx, int nidx, SDL_Texture* tex,
+              int targetW, int targetH);
+  // A convex polygon in `points` as a fan.
+  void FanPoints(const Vec2* pts, int n, Color color, int targetW, int targetH);
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,158 @@
+#include <algorithm>
+#include <functional>
+
+#include "engine/base/Log.h"
+#include "engine/render/detail/DeviceImpl.h"
+
+namespace engine::detail {
+
+namespace {
+
+std::uint64_t KeyOf(std::string_view text, int size, int outline) {
+  std::uint64_t h = std::hash<std::string_view>{}(text);
+  return h ^ (std::uint64_t(size) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(outline) << 48);
+}
+
+bool HasNewline(std::string_view s) { return s.find('\n') != std::string_view::npos; }
+
+}  // namespace
+
+TextCache::~TextCache() {
+  Flush();
+  for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
+  m_fonts.clear();
+  if (m_ttfStarted) TTF_Quit();
+}
+
+void TextCache::Release(Entry& e) {
+  if (e.fill) SDL_DestroyTexture(e.fill);
+  if (e.outlineTex) SDL_DestroyTexture(e.outlineTex);
+  e.fill = e.outlineTex = nullptr;
+}
+
+void TextCache::Flush() {
+  for (auto& [k, e] : m_entries) Release(e);
+  m_entries.clear();
+}
+
+void TextCache::SetFontPath(const std::string& path) {
+  if (path == m_fontPath) return;
+  Flush();
+  for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
+  m_fonts.clear();
+  m_fontPath = path;
+  m_fontFailed = false;
+}
+
+TTF_Font* TextCache::Font(int size, int outline) {
+  if (m_fontFailed) return nullptr;
+  int key = size | (outline << 16);
+  if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+  if (!m_ttfStarted) {
+    if (TTF_Init() != 0) {
+      Log::Error(std::string("Text: cannot start SDL_ttf: ") + TTF_GetError());
+      m_fontFailed = true;
+      return nullptr;
+    }
+    m_ttfStarted = true;
+  }
+  TTF_Font* f = TTF_OpenFont(m_fontPath.c_str(), size);
+  if (!f) {
+    // Once: text then draws nothing, but layout still gets sizes from Measure.
+    Log::Error("Text: cannot open font " + m_fontPath + ": " + TTF_GetError());
+    m_fontFailed = true;
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (outline > 0) TTF_SetFontOutline(f, outline);
+  m_fonts.emplace(key, f);
+  return f;
+}
+
+const char* TextCache::Terminated(std::string_view text) {
+  m_scratch.assign(text.data(), text.size());
+  return m_scratch.c_str();
+}
+
+const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outline) {
+  if (text.empty() || size <= 0 || !m_renderer) return nullptr;
+  std::uint64_t key = KeyOf(text, size, outline);
+  auto range = m_entries.equal_range(key);
+  for (auto it = range.first; it != range.second; ++it) {
+    Entry& e = it->second;
+    if (e.size == size && e.outline == outline && e.text == text) {
+      e.lastUsed = m_frame;
+      return &e;
+    }
+  }
+
+  TTF_Font* font = Font(size, 0);
+  if (!font) return nullptr;
+  const char* s = Terminated(text);
+  const SDL_Color white{255, 255, 255, 255};
+  bool multi = HasNewline(text);
+  auto render = [&](TTF_Font* f) {
+    return multi ? TTF_RenderUTF8_Blended_Wrapped(f, s, white, 0)
+                 : TTF_RenderUTF8_Blended(f, s, white);
+  };
+  SDL_Surface* fill = render(font);
+  if (!fill) return nullptr;
+  SDL_Surface* outl = nullptr;
+  if (outline > 0) {
+    if (TTF_Font* of = Font(size, outline)) outl = render(of);
+  }
+
+  if (m_entries.size() >= kCapacity) {
+    auto oldest = std::min_element(m_entries.begin(), m_entries.end(), [](auto& a, auto& b) {
+      return a.second.lastUsed < b.second.lastUsed;
+    });
+    Release(oldest->second);
+    m_entries.erase(oldest);
+  }
+
+  Entry e;
+  e.text.assign(text.data(), text.size());
+  e.size = size;
+  e.outline = outl ? outline : 0;
+  e.fill = SDL_CreateTextureFromSurface(m_renderer, fill);
+  e.width = fill->w + 2 * e.outline;
+  e.height = fill->h + 2 * e.outline;
+  if (outl) {
+    e.outlineTex = SDL_CreateTextureFromSurface(m_renderer, outl);
+    e.width = std::max(e.width, outl->w);
+    e.height = std::max(e.height, outl->h);
+    SDL_FreeSurface(outl);
+  }
+  SDL_FreeSurface(fill);
+  if (!e.fill) {
+    Release(e);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(e.fill, SDL_BLENDMODE_BLEND);
+  if (e.outlineTex) SDL_SetTextureBlendMode(e.outlineTex, SDL_BLENDMODE_BLEND);
+  e.lastUsed = m_frame;
+  auto it = m_entries.emplace(key, std::move(e));
+  return &it->second;
+}
+
+Vec2 TextCache::Measure(std::string_view text, int size) {
+  if (text.empty() || size <= 0) return {0, 0};
+  TTF_Font* font = Font(size, 0);
+  if (!font) return {0.55f * float(size) * float(text.size()), float(size)};
+  float width = 0;
+  int lines = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    int w = 0, h = 0;
+    if (end > start) TTF_SizeUTF8(font, Terminated(text.substr(start, end - start)), &w, &h);
+    width = std::max(width, float(w));
+    ++lines;
+    start = end + 1;
+  }
+  float height = float(TTF_FontHeight(font)) + float(lines - 1) * float(TTF_FontLineSkip(font));
+  return {width, height};
+}
+
+}  // namespace engine::detail
