@@ -1,0 +1,7 @@
+#include "engine/anim/StateMachineBehaviour.h"
+
+namespace engine {
+
+BX_REGISTER(StateMachineBehaviour, Behaviour);
+
+}  // namespace engine
