@@ -1,0 +1,309 @@
+#include "game/solver/EncounterModel.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "game/level/Quest.h"
+#include "game/solver/PowerRules.h"
+
+namespace game {
+
+using Type = SoulData::SoulType;
+
+int SoulSet::CountIn(const SoulSet& o) const {
+  int n = 0;
+  for (int w = 0; w < kWords; ++w)
+    n += std::popcount(bits[static_cast<std::size_t>(w)] & o.bits[static_cast<std::size_t>(w)]);
+  return n;
+}
+
+namespace {
+
+std::uint64_t FloorBit(int floor) { return std::uint64_t{1} << floor; }
+
+bool Spawns(Type t) {
+  switch (t) {
+    case Type::Commander:
+    case Type::Weapon:
+    case Type::Player:
+    case Type::Chest:
+    case Type::Boss:
+    case Type::Trap:
+    case Type::Girl:
+    case Type::Shield:
+    case Type::Key:
+      return true;
+    default:
+      return false;  // None, or a number outside the enumeration
+  }
+}
+
+// Everything but the boss keeps a castle from being handed over.
+bool HoldsCastle(Type t) {
+  switch (t) {
+    case Type::Commander:
+    case Type::Chest:
+    case Type::Trap:
+    case Type::Girl:
+    case Type::Weapon:
+    case Type::Shield:
+    case Type::Key:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CountsForQuest(int quest, Type t) {
+  switch (quest) {
+    case QuestId::KillAllEnermy:
+      return t == Type::Commander || t == Type::Boss;
+    case QuestId::FindAllChest:
+    case QuestId::BonusLevel:
+      return t == Type::Chest;
+    case QuestId::KillBoss:
+      return t == Type::Boss;
+    case QuestId::SaveGirl:
+    case QuestId::SeduceGirls:
+      return t == Type::Girl;
+    default:
+      return false;
+  }
+}
+
+bool KnownQuest(int quest) { return quest >= 1 && quest <= 6; }
+
+}  // namespace
+
+EncounterModel::EncounterModel(const LevelData& level, Options options)
+    : m_quest(level.Quest), m_castlesAhead(std::max(options.castlesAhead, 0)) {
+  m_startPower = static_cast<float>(level.PlayerStat);
+  if (options.takeWeaponOffer && level.WeaponStat > 0)
+    m_startPower = m_startPower + static_cast<float>(level.WeaponStat);
+
+  for (std::size_t ci = 0; ci < level.Castles.size(); ++ci) {
+    const CastleData& cd = level.Castles[ci];
+    Castle castle;
+    castle.firstFloor = static_cast<int>(m_floors.size());
+    castle.floorCount = static_cast<int>(cd.floors.size());
+    for (std::size_t fi = 0; fi < cd.floors.size(); ++fi) {
+      const FloorData& fd = cd.floors[fi];
+      const int floorId = static_cast<int>(m_floors.size());
+      if (floorId >= kMaxFloors) {
+        m_problem = "more than " + std::to_string(kMaxFloors) + " floors";
+        return;
+      }
+      Floor floor;
+      floor.castle = static_cast<int>(ci);
+      floor.index = static_cast<int>(fi);
+      // The walls (and the collider with them) follow the last fighter
+      // spawned: a boss hides them, a commander after it shows them again.
+      bool collider = true;
+      std::vector<std::pair<int, int>> placed;  // (PositionIndex, soul)
+      for (const SoulData& rec : fd.souls) {
+        if (!Spawns(rec.type)) continue;
+        if (static_cast<int>(m_souls.size()) >= kMaxSouls) {
+          m_problem = "more than " + std::to_string(kMaxSouls) + " souls";
+          return;
+        }
+        if (rec.type == Type::Commander || rec.type == Type::Boss)
+          collider = rec.type != Type::Boss;
+        const int id = static_cast<int>(m_souls.size());
+        m_souls.push_back(Soul{rec.type, rec.stat, rec.operation, floorId});
+        placed.emplace_back(rec.PositionIndex, id);
+        castle.souls.Set(id);
+        if (HoldsCastle(rec.type)) castle.nonBoss.Set(id);
+        if (rec.type == Type::Boss) castle.bosses.Set(id);
+        if (CountsForQuest(m_quest, rec.type)) castle.quest.Set(id);
+      }
+      // The floor sorts its souls by slot; records in the same slot keep
+      // their order here.
+      std::stable_sort(placed.begin(), placed.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& p : placed) floor.souls.push_back(p.second);
+      if (fd.isDoorLocked) m_lockedAtStart |= FloorBit(floorId);
+      if (!collider) m_closedAtStart |= FloorBit(floorId);
+      m_floors.push_back(std::move(floor));
+    }
+    m_castles.push_back(castle);
+  }
+}
+
+PlayState EncounterModel::Start() const {
+  PlayState s;
+  for (const Castle& c : m_castles) {
+    for (int w = 0; w < SoulSet::kWords; ++w)
+      s.alive.bits[static_cast<std::size_t>(w)] |= c.souls.bits[static_cast<std::size_t>(w)];
+  }
+  s.locked = m_lockedAtStart;
+  s.closed = m_closedAtStart;
+  s.power = m_startPower;
+  return s;
+}
+
+int EncounterModel::FirstLiving(const PlayState& s, int floor) const {
+  for (int id : m_floors[static_cast<std::size_t>(floor)].souls)
+    if (s.alive.Has(id)) return id;
+  return -1;
+}
+
+void EncounterModel::LegalDrops(const PlayState& s, std::vector<int>& floors) const {
+  floors.clear();
+  if (s.outcome != Outcome::Playing || !s.dragEnabled || m_castles.empty()) return;
+  const int n = CastleCount();
+  // The camera rests on the target, or on the last castle once all are taken.
+  const int camera = std::min(s.target, n - 1);
+  const int lo = std::max(camera - 1, 0);
+  const int hi = std::min(camera + m_castlesAhead, n - 1);
+  for (int c = lo; c <= hi; ++c) {
+    const Castle& castle = m_castles[static_cast<std::size_t>(c)];
+    for (int f = castle.firstFloor; f < castle.firstFloor + castle.floorCount; ++f) {
+      if ((s.locked | s.closed) & FloorBit(f)) continue;
+      int first = FirstLiving(s, f);
+      if (first < 0 || m_souls[static_cast<std::size_t>(first)].type == Type::Player) continue;
+      floors.push_back(f);
+    }
+  }
+}
+
+std::vector<Drop> EncounterModel::LegalDrops(const PlayState& s) const {
+  std::vector<int> floors;
+  LegalDrops(s, floors);
+  std::vector<Drop> out;
+  out.reserve(floors.size());
+  for (int f : floors) out.push_back(DropAt(f));
+  return out;
+}
+
+int EncounterModel::FloorIndex(const Drop& drop) const {
+  if (drop.castle < 0 || drop.castle >= CastleCount()) return -1;
+  const Castle& c = m_castles[static_cast<std::size_t>(drop.castle)];
+  if (drop.floor < 0 || drop.floor >= c.floorCount) return -1;
+  return c.firstFloor + drop.floor;
+}
+
+Drop EncounterModel::DropAt(int floor) const {
+  const Floor& f = m_floors[static_cast<std::size_t>(floor)];
+  return Drop{f.castle, f.index};
+}
+
+void EncounterModel::DropOn(PlayState& s, int floor) const {
+  const int soul = FirstLiving(s, floor);
+  if (soul < 0) return;  // an empty floor: he only moves there
+  Meet(s, soul, floor, false);
+}
+
+bool EncounterModel::DropOn(PlayState& s, const Drop& drop) const {
+  const int floor = FloorIndex(drop);
+  if (floor < 0) return false;
+  std::vector<int> legal;
+  LegalDrops(s, legal);
+  if (std::find(legal.begin(), legal.end(), floor) == legal.end()) return false;
+  DropOn(s, floor);
+  return true;
+}
+
+bool EncounterModel::QuestMet(const PlayState& s) const {
+  for (int c = s.target; c < CastleCount(); ++c)
+    if (s.alive.Intersects(m_castles[static_cast<std::size_t>(c)].quest)) return false;
+  return true;
+}
+
+void EncounterModel::UnlockFirst(PlayState& s) const {
+  // The key flies to the first locked floor of the enemy castles, castle by
+  // castle from the ground up. With none locked it is only used up.
+  for (int c = s.target; c < CastleCount(); ++c) {
+    const Castle& castle = m_castles[static_cast<std::size_t>(c)];
+    for (int f = castle.firstFloor; f < castle.firstFloor + castle.floorCount; ++f) {
+      if (s.locked & FloorBit(f)) {
+        s.locked &= ~FloorBit(f);
+        return;
+      }
+    }
+  }
+}
+
+void EncounterModel::Meet(PlayState& s, int soul, int playerFloor, bool byCamera) const {
+  const Soul& who = m_souls[static_cast<std::size_t>(soul)];
+  switch (who.type) {
+    case Type::Commander:
+      if (!ApplyDuel(s.power, who.stat)) {
+        s.outcome = Outcome::Lost;
+        return;
+      }
+      break;
+    case Type::Boss:
+      // The boss fight opens the floor the player stands on; the one the
+      // camera starts also hides the gameplay screen for good.
+      if (playerFloor >= 0) s.closed |= FloorBit(playerFloor);
+      if (byCamera) s.dragEnabled = false;
+      if (!ApplyDuel(s.power, who.stat)) {
+        s.outcome = Outcome::Lost;
+        return;
+      }
+      break;
+    case Type::Weapon:
+    case Type::Shield:
+      s.power = ApplyWeapon(s.power, who.operation, who.stat);
+      break;
+    case Type::Trap:
+      if (!ApplyTrap(s.power, who.operation, who.stat)) {
+        s.outcome = Outcome::Lost;
+        return;
+      }
+      break;
+    case Type::Key:
+      UnlockFirst(s);
+      break;
+    case Type::Chest:
+    case Type::Girl:
+      break;
+    default:
+      return;  // meeting the player himself starts nothing
+  }
+  s.alive.Clear(soul);
+  AfterEncounter(s, playerFloor);
+}
+
+void EncounterModel::AfterEncounter(PlayState& s, int playerFloor) const {
+  // A level with an unknown quest never gets past this check: no chain and
+  // no hand-over either.
+  if (!KnownQuest(m_quest)) return;
+  for (;;) {
+    if (QuestMet(s)) {
+      s.outcome = Outcome::Won;
+      return;
+    }
+    // A chest or girl next in line on the player's floor is taken at once.
+    if (playerFloor >= 0) {
+      const int next = FirstLiving(s, playerFloor);
+      if (next >= 0) {
+        Type t = m_souls[static_cast<std::size_t>(next)].type;
+        if (t == Type::Chest || t == Type::Girl) {
+          s.alive.Clear(next);
+          continue;
+        }
+      }
+    }
+    break;
+  }
+  // A target holding nothing but, at most, its boss is handed over, and the
+  // camera moves on; a boss there is fought as soon as it arrives.
+  const int n = CastleCount();
+  if (s.target >= n) return;
+  if (s.alive.Intersects(m_castles[static_cast<std::size_t>(s.target)].nonBoss)) return;
+  ++s.target;
+  if (s.target >= n) return;
+  const Castle& next = m_castles[static_cast<std::size_t>(s.target)];
+  if (!s.alive.Intersects(next.bosses)) return;
+  for (int f = next.firstFloor; f < next.firstFloor + next.floorCount; ++f) {
+    for (int id : m_floors[static_cast<std::size_t>(f)].souls) {
+      if (s.alive.Has(id) && m_souls[static_cast<std::size_t>(id)].type == Type::Boss) {
+        Meet(s, id, playerFloor, true);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace game

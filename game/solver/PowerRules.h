@@ -1,0 +1,24 @@
+#pragma once
+// The player's power arithmetic, as the battle applies it. Powers are 32-bit
+// floats and are never rounded: a /2 trap on 5 leaves 2.5, which beats an
+// enemy of 2 although both labels read 2 (labels truncate toward zero).
+#include "game/level/SoulData.h"
+
+namespace game {
+
+// A weapon or shield taken: x, +, / or - its number; None leaves the power.
+float ApplyWeapon(float power, SoulData::OperationType operation, float w);
+
+// A trap stepped into. Returns false when it kills the player: a
+// subtraction of at least the whole power. Traps that multiply or add do
+// nothing but hurt.
+bool ApplyTrap(float& power, SoulData::OperationType operation, float w);
+
+// A duel: the player wins only with strictly more power, and then takes the
+// enemy's power into his own. A tie or less kills him. Returns false then.
+bool ApplyDuel(float& power, float enemy);
+
+// What a label shows: the power truncated toward zero.
+int ShownPower(float power);
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "game/solver/PowerRules.h"
+
+namespace game {
+namespace {
+
+using Op = SoulData::OperationType;
+
+TEST(PowerRules, DuelNeedsStrictlyMorePowerAndTakesTheEnemysPower) {
+  struct Case {
+    float player, enemy;
+    bool wins;
+    float after;
+  };
+  const Case cases[] = {
+      {12, 7, true, 19}, {10, 9, true, 19}, {10.5f, 10, true, 20.5f}, {10, 10, false, 10},
+      {9, 10, false, 9}, {0, 0, false, 0},  {1, 0, true, 1},
+  };
+  for (const Case& c : cases) {
+    float p = c.player;
+    EXPECT_EQ(ApplyDuel(p, c.enemy), c.wins) << c.player << " vs " << c.enemy;
+    EXPECT_FLOAT_EQ(p, c.after) << c.player << " vs " << c.enemy;
+  }
+}
+
+TEST(PowerRules, WeaponsAndShieldsApplyTheirOperation) {
+  struct Case {
+    Op op;
+    float w, after;
+  };
+  const Case cases[] = {
+      {Op::Multiplication, 3, 30}, {Op::Summation, 5, 15},  {Op::Division, 2, 5},
+      {Op::Division, 4, 2.5f},     {Op::Subtraction, 3, 7}, {Op::None, 3, 10},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(ApplyWeapon(10, c.op, c.w), c.after) << static_cast<int>(c.op);
+}
+
+TEST(PowerRules, SubtractionTrapOfTheWholePowerKills) {
+  float p = 10;
+  EXPECT_FALSE(ApplyTrap(p, Op::Subtraction, 10));
+  EXPECT_FALSE(ApplyTrap(p, Op::Subtraction, 25));
+  p = 11;
+  EXPECT_TRUE(ApplyTrap(p, Op::Subtraction, 10));
+  EXPECT_FLOAT_EQ(p, 1);
+}
+
+TEST(PowerRules, TrapsThatMultiplyOrAddOnlyHurt) {
+  for (Op op : {Op::Multiplication, Op::Summation, Op::None}) {
+    float p = 8;
+    EXPECT_TRUE(ApplyTrap(p, op, 3));
+    EXPECT_FLOAT_EQ(p, 8);
+  }
+}
+
+// The power is not rounded after a division; only the label truncates.
+TEST(PowerRules, DivisionKeepsTheFractionAndTheLabelTruncatesTowardZero) {
+  float p = 5;
+  EXPECT_TRUE(ApplyTrap(p, Op::Division, 2));
+  EXPECT_FLOAT_EQ(p, 2.5f);
+  EXPECT_EQ(ShownPower(p), 2);
+  EXPECT_EQ(ShownPower(7.9f), 7);
+  EXPECT_EQ(ShownPower(-2.9f), -2);
+
+  float beats = p;
+  EXPECT_TRUE(ApplyDuel(beats, 2)) << "2.5 beats 2 though both labels read 2";
+  float loses = p;
+  EXPECT_FALSE(ApplyDuel(loses, 3));
+}
+
+}  // namespace
+}  // namespace game
