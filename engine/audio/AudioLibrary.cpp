@@ -1,0 +1,64 @@
+#include "engine/audio/AudioLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundRecipe.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+int AudioLibrary::LoadDirectory(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
+  if (ec) {
+    Log::Error("Sounds: cannot read " + dir + ": " + ec.message());
+    return 0;
+  }
+  std::sort(files.begin(), files.end());
+  int added = 0;
+  for (const fs::path& f : files) {
+    std::string name = f.stem().string();
+    if (Find(name)) continue;
+    std::string error;
+    std::string source = "sounds/" + f.filename().string();
+    auto clip = LoadSoundFile(f.string(), source, name, error);
+    if (!clip) {
+      Log::Error(error);
+      continue;
+    }
+    if (Add(std::move(clip))) ++added;
+  }
+  PrepareAll(Audio());
+  return added;
+}
+
+bool AudioLibrary::Add(std::unique_ptr<AudioClip> clip) {
+  if (!clip || Find(clip->Name())) return false;
+  std::string name = clip->Name();
+  m_clips.emplace(std::move(name), std::move(clip));
+  return true;
+}
+
+const AudioClip* AudioLibrary::Find(std::string_view name) const {
+  auto it = m_clips.find(name);
+  return it == m_clips.end() ? nullptr : it->second.get();
+}
+
+void AudioLibrary::Clear() { m_clips.clear(); }
+
+void AudioLibrary::PrepareAll(AudioDevice& device) const {
+  for (const auto& [name, clip] : m_clips) device.Prepare(*clip);
+}
+
+AudioLibrary& Sounds() {
+  static AudioLibrary library;
+  return library;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Sound through SDL_mixer: one mixer channel per voice, clips converted to
+// the device's format once.
+#include <array>
+#include <unordered_map>
+
+#include "engine/audio/AudioDevice.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class MixerDevice final : public AudioDevice {
+ public:
+  static constexpr int kChannels = 32;
+
+  // Opens the device; nullptr (nothing logged as an error) when there is none.
+  static MixerDevice* Open();
+  ~MixerDevice() override;
+
+  bool IsSilent() const override { return false; }
+  VoiceId Play(const AudioClip& clip, float volume, bool loop, double now) override;
+  void Stop(VoiceId voice) override;
+  void SetVolume(VoiceId voice, float volume) override;
+  bool IsPlaying(VoiceId voice, double now) const override;
+  void StopAll() override;
+  void PauseAll(bool paused) override;
+  void Prepare(const AudioClip& clip) override;
+  void Forget(const AudioClip* clip) override;
+  int ActiveVoices(double now) const override;
+
+ private:
+  MixerDevice() = default;
+  Mix_Chunk* ChunkFor(const AudioClip& clip);
+  bool Owns(VoiceId voice) const;
+
+  std::unordered_map<const AudioClip*, Mix_Chunk*> m_chunks;
+  std::array<std::uint32_t, kChannels> m_generation{};
+  std::array<Mix_Chunk*, kChannels> m_playing{};
+  int m_frequency = 0, m_channels = 0;
+  std::uint16_t m_format = 0;
+};
+
+}  // namespace engine
