@@ -117,8 +117,8 @@ void RenderDevice::Clear(Color color) {
   SDL_RenderClear(m_impl->renderer);
 }
 
-void RenderDevice::FillGeometry(const Vertex2D* verts, int nverts, const int* indices,
-                                int nindices, Texture* texture) {
+void RenderDevice::FillGeometry(const Vertex2D* verts, int nverts, const int* indices, int nindices,
+                                Texture* texture) {
   if (!verts || nverts < 3) return;
   auto& buf = m_impl->verts;
   buf.resize(std::size_t(nverts));

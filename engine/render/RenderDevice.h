@@ -25,7 +25,9 @@ struct Rect {
   constexpr float Right() const { return x + w; }
   constexpr float Bottom() const { return y + h; }
   constexpr Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-  constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  constexpr bool Contains(Vec2 p) const {
+    return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
+  }
   constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -63,6 +65,7 @@ struct TextStyle {
   TextVAlign valign = TextVAlign::Top;
   float outlineWidth = 0;  // pixels; 0 draws no outline
   Color outlineColor = Color::Black();
+  float stretchX = 1;  // horizontal scale of the drawn text
 };
 
 class RenderDevice {

@@ -55,8 +55,7 @@ void RenderDevice::FillCircle(Vec2 center, float radius, Color color) {
   FillPolygon(pts.data(), n, color);
 }
 
-void RenderDevice::FillArc(Vec2 center, float radius, float startDeg, float sweepDeg,
-                           Color color) {
+void RenderDevice::FillArc(Vec2 center, float radius, float startDeg, float sweepDeg, Color color) {
   if (radius <= 0 || sweepDeg == 0) return;
   sweepDeg = std::clamp(sweepDeg, -360.0f, 360.0f);
   auto& pts = m_impl->points;

@@ -26,7 +26,8 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
   int outline = style.outlineWidth > 0 ? std::max(1, int(std::lround(style.outlineWidth))) : 0;
   const auto* e = m_impl->text.Get(utf8, PixelSize(style.size), outline);
   if (!e) return;
-  float w = float(e->width), h = float(e->height);
+  float sx = style.stretchX > 0 && std::isfinite(style.stretchX) ? style.stretchX : 1.0f;
+  float w = float(e->width) * sx, h = float(e->height);
   float x = pos.x - (style.align == TextAlign::Center  ? w * 0.5f
                      : style.align == TextAlign::Right ? w
                                                        : 0.0f);
@@ -38,12 +39,12 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
   if (e->outlineTex) {
     int ow = 0, oh = 0;
     SDL_QueryTexture(e->outlineTex, nullptr, nullptr, &ow, &oh);
-    Blit(m_impl->renderer, e->outlineTex, style.outlineColor, x, y, float(ow), float(oh));
+    Blit(m_impl->renderer, e->outlineTex, style.outlineColor, x, y, float(ow) * sx, float(oh));
   }
   int fw = 0, fh = 0;
   SDL_QueryTexture(e->fill, nullptr, nullptr, &fw, &fh);
-  Blit(m_impl->renderer, e->fill, style.color, x + float(e->outline), y + float(e->outline),
-       float(fw), float(fh));
+  Blit(m_impl->renderer, e->fill, style.color, x + float(e->outline) * sx, y + float(e->outline),
+       float(fw) * sx, float(fh));
 }
 
 void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, float pixelSize, Color color,
@@ -68,8 +69,7 @@ void RenderDevice::DrawTextInRect(std::string_view utf8, Rect rect, const TextSt
 
 Vec2 RenderDevice::MeasureText(std::string_view utf8, float pixelSize) {
   int size = PixelSize(pixelSize);
-  if (const auto* e = m_impl->text.Get(utf8, size, 0))
-    return {float(e->width), float(e->height)};
+  if (const auto* e = m_impl->text.Get(utf8, size, 0)) return {float(e->width), float(e->height)};
   return m_impl->text.Measure(utf8, size);
 }
 

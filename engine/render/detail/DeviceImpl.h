@@ -80,8 +80,8 @@ struct DeviceImpl {
   ~DeviceImpl();
   // Sends triangles to SDL, clipping any that reach far outside the target
   // (SDL 2.26's software rasteriser overflows on huge coordinates).
-  void Submit(const SDL_Vertex* v, int nv, const int* idx, int nidx, SDL_Texture* tex,
-              int targetW, int targetH);
+  void Submit(const SDL_Vertex* v, int nv, const int* idx, int nidx, SDL_Texture* tex, int targetW,
+              int targetH);
   // A convex polygon in `points` as a fan.
   void FanPoints(const Vec2* pts, int n, Color color, int targetW, int targetH);
 };

@@ -1,0 +1,83 @@
+#pragma once
+// Draws the world once a frame, in the world's render phase: every enabled
+// camera in order (cameras drawing into textures first, so UI raw images show
+// this frame's picture), then the overlays (the UI canvas), then presents.
+// Without a device (pure headless tests) the phase does nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/RenderScratch.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class RenderDevice;
+
+// Something drawn in screen pixels over the cameras' pictures.
+class OverlayDrawer {
+ public:
+  virtual ~OverlayDrawer() = default;
+  virtual void DrawOverlay(RenderDevice& device) = 0;
+  // Lower draws first.
+  virtual int OverlayOrder() const { return 0; }
+};
+
+class RenderSystem : public WorldSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+
+  // Not owned; must outlive its use here (or be reset to nullptr first).
+  void SetDevice(RenderDevice* device);
+  RenderDevice* Device() const { return m_device; }
+  // Presents at the end of the render phase (on by default); a backend that
+  // presents itself turns it off.
+  void SetAutoPresent(bool on) { m_autoPresent = on; }
+  // The screen's colour where no camera draws.
+  void SetScreenClearColor(Color c) { m_screenClear = c; }
+
+  void AddOverlay(OverlayDrawer* overlay);
+  void RemoveOverlay(OverlayDrawer* overlay);
+
+  // Size of the screen in pixels: the device's, else the pointer's screen
+  // size from the backend, else the portrait default 540 x 960.
+  Vec2 ScreenSize() const;
+
+  const std::vector<Camera*>& Cameras() const { return m_cameras; }
+  std::size_t RendererCount() const { return m_renderers.size(); }
+
+  void RenderPhase() override;
+  // Draws one camera now (the render phase calls this for each).
+  void DrawCamera(Camera& camera);
+
+ private:
+  friend class Camera;
+  friend class Renderer;
+  void AddCamera(Camera* c);
+  void RemoveCamera(Camera* c);
+  void AddRenderer(Renderer* r);
+  void RemoveRenderer(Renderer* r);
+  void EnsureTarget(Camera& c);
+  void ReleaseTargets();
+
+  struct SortItem {
+    float depth;
+    int order;
+    int index;
+  };
+
+  RenderDevice* m_device = nullptr;
+  bool m_autoPresent = true;
+  Color m_screenClear = Color::Black();
+  std::vector<Camera*> m_cameras;
+  std::vector<Camera*> m_cameraOrder;
+  std::vector<Renderer*> m_renderers;
+  std::vector<OverlayDrawer*> m_overlays;
+  std::vector<OverlayDrawer*> m_overlayOrder;
+  std::vector<SortItem> m_sort;
+  RenderScratch m_scratch;
+};
+
+}  // namespace engine
