@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/StateTimeEvent.h"
 #include "engine/base/Log.h"
 #include "engine/content/AnimReader.h"
 #include "engine/content/FieldReader.h"
@@ -66,8 +67,9 @@ std::vector<ContentFile> ListJson(const std::string& root, std::string_view fold
 }  // namespace
 
 ContentLibrary::ContentLibrary(World& world) : m_world(world) {
-  // The loader finds the animator by name; make sure it is linked in.
+  // The loader finds these by name; make sure they are linked in.
   (void)Animator::StaticType();
+  (void)StateTimeEvent::StaticType();
 }
 
 ContentLibrary::~ContentLibrary() {

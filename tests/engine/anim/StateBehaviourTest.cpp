@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "AnimTestSupport.h"
+#include "engine/anim/AnimationEventReceiver.h"
+#include "engine/anim/StateTimeEvent.h"
 
 using namespace engine;
 using animtest::AnimatorTest;
@@ -158,4 +160,39 @@ TEST_F(StateBehaviourTest, PlayFromAnEnterHookSettlesWithoutLooping) {
   a->Play("Start");
   Frames(3);  // Start and Ping bounce; each frame stops after a few rounds
   EXPECT_TRUE(a->IsInState("Start") || a->IsInState("Ping"));
+}
+
+namespace {
+class Listener : public AnimationEventReceiver {
+  BX_BEHAVIOUR(Listener)
+ public:
+  std::vector<std::string> events;
+  std::vector<float> times;
+  void OnAnimationEvent(Animator& animator, std::string_view name) override {
+    events.emplace_back(name);
+    times.push_back(animator.NormalizedTime());
+  }
+};
+BX_REGISTER(Listener, Behaviour);
+}  // namespace
+
+TEST_F(StateBehaviourTest, TimeEventFiresOncePerLoopToTheReceiverAbove) {
+  int attack = machine->AddState("Attack", WaveClip());
+  auto* ev = new StateTimeEvent();
+  ev->percent = 0.7f;
+  ev->eventName = "Hit";
+  machine->states[attack].behaviours.emplace_back(ev);
+  auto* listener = root->AddComponent<Listener>();
+  Animator* a = MakeAnimator(model);
+  Frames(1);
+  Advance(3.5);
+  auto* mine = a->GetBehaviour<StateTimeEvent>();
+  EXPECT_EQ(mine->FireCount(), 3);
+  EXPECT_EQ(mine->LoopsSeen(), 3);
+  ASSERT_EQ(listener->events, (std::vector<std::string>{"Hit", "Hit", "Hit"}));
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(listener->times[i], i + 0.7, 0.011);
+  a->Play("Attack", 0.9f);  // a restart begins a new loop count
+  Frames(1);
+  Advance(0.2);
+  EXPECT_EQ(mine->FireCount(), 4);
 }
