@@ -7,6 +7,7 @@
 
 #include "engine/content/EnumNames.h"
 #include "engine/content/FieldWidth.h"
+#include "engine/scene/Layers.h"
 
 namespace engine::content {
 namespace {
@@ -69,6 +70,33 @@ bool WriteInteger(LoadContext& ctx, const JsonValue& v, const JsonPath& at, void
       std::memcpy(p, &n, 8);
       break;
     }
+  }
+  return true;
+}
+
+// ["Floor", "Player"] in an integer field: a layer mask.
+bool WriteLayerMask(LoadContext& ctx, const JsonValue& v, const JsonPath& at, void* p,
+                    std::size_t width) {
+  if (width != 4 && width != 8)
+    return ctx.Fail(at, "a layer mask needs a 32- or 64-bit integer field");
+  std::uint64_t mask = 0;
+  bool ok = true;
+  for (std::size_t i = 0; i < v.Size(); ++i) {
+    const JsonValue& name = v[i];
+    int layer = name.IsString() ? Layers::IndexOf(name.AsString()) : -1;
+    if (!name.IsString())
+      ok = ctx.Fail(at.Index(i), Expected("a layer name", name));
+    else if (layer < 0)
+      ok = ctx.Fail(at.Index(i), "unknown layer " + DescribeJson(name) + " (see layers.json)");
+    else
+      mask |= std::uint64_t{1} << layer;
+  }
+  if (!ok) return false;
+  if (width == 4) {
+    auto m = static_cast<std::uint32_t>(mask);
+    std::memcpy(p, &m, 4);
+  } else {
+    std::memcpy(p, &mask, 8);
   }
   return true;
 }
@@ -226,6 +254,7 @@ bool ReadValue(LoadContext& ctx, const FieldInfo& f, FieldKind kind, void* p, co
     case FieldKind::Bool:
       return ReadBool(ctx, v, at, *static_cast<bool*>(p));
     case FieldKind::Int:
+      if (v.IsArray()) return WriteLayerMask(ctx, v, at, p, width ? width : ScalarWidth(f));
       return WriteInteger(ctx, v, at, p, width ? width : ScalarWidth(f));
     case FieldKind::Float:
       return WriteReal(ctx, v, at, p, width ? width : ScalarWidth(f));

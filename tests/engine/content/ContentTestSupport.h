@@ -45,6 +45,7 @@ class Probe : public engine::Behaviour {
   std::int16_t small = 0;
   std::int16_t guard = 7;  // next to `small`: must survive writes to it
   std::int64_t big = 0;
+  std::uint32_t mask = 0;
   double precise = 0;
   float ratio = 0;
   std::string label;

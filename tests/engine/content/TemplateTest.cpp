@@ -16,7 +16,7 @@ const char* kAllKinds = R"({
      "children": [{"name": "midle", "components": [{"type": "Other"}, {"type": "Body"}]}]}
   ],
   "components": [{"type": "Probe", "fields": {
-    "flag": true, "count": -42, "small": 32000, "big": 9000000000, "precise": 0.1,
+    "flag": true, "count": -42, "small": 32000, "big": 9000000000, "mask": ["Floor", "Top"], "precise": 0.1,
     "ratio": 1.5, "label": "hello", "v2": [1, 2], "v3": [1, 2, 3], "q": [0, 0, 90],
     "color": "#ff000080", "mode": "Complete", "unnamed": 1,
     "target": {"node": "hip/midle"},
@@ -30,6 +30,8 @@ const char* kAllKinds = R"({
 }  // namespace
 
 TEST_F(ContentTest, EveryFieldKindIsWrittenFromJson) {
+  Layers::SetName(8, "Floor");
+  Layers::SetName(31, "Top");
   ASSERT_TRUE(library.LoadTemplateText("Thing", kAllKinds, "templates/Thing.json")) << FirstError();
   SceneNode* t = library.Template("Thing");
   ASSERT_NE(t, nullptr);
@@ -40,6 +42,7 @@ TEST_F(ContentTest, EveryFieldKindIsWrittenFromJson) {
   EXPECT_EQ(p->small, 32000);
   EXPECT_EQ(p->guard, 7);
   EXPECT_EQ(p->big, 9000000000LL);
+  EXPECT_EQ(p->mask, (1u << 8) | (1u << 31));
   EXPECT_DOUBLE_EQ(p->precise, 0.1);
   EXPECT_FLOAT_EQ(p->ratio, 1.5f);
   EXPECT_EQ(p->label, "hello");
