@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/json/Json.h"
 
 namespace game {
@@ -209,6 +210,10 @@ SkinCatalogueLoad LoadSkinCatalogue(const std::string& path, std::string_view so
 }
 
 void SetTemplateLookup(TemplateLookup lookup) { Lookup() = std::move(lookup); }
+
+void UseContentTemplates(const engine::ContentLibrary& library) {
+  SetTemplateLookup([&library](std::string_view name) { return library.Template(name); });
+}
 
 bool HasTemplateLookup() { return static_cast<bool>(Lookup()); }
 

@@ -21,6 +21,10 @@
 
 #include "game/economy/ItemSkinData.h"
 
+namespace engine {
+class ContentLibrary;
+}
+
 namespace game {
 
 struct SkinCatalogue {
@@ -40,10 +44,14 @@ struct SkinCatalogueLoad {
 SkinCatalogueLoad ParseSkinCatalogue(std::string_view text, std::string_view sourceName);
 SkinCatalogueLoad LoadSkinCatalogue(const std::string& path, std::string_view sourceName = {});
 
-// Content templates by name. Until the app installs the content library's lookup, nothing is
-// found and records keep only their template names. The template catalogue uses the same hook.
+// Content templates by name. Until the app installs a lookup, nothing is found and records keep
+// only their template names. The template catalogue uses the same hook.
 using TemplateLookup = std::function<engine::SceneNode*(std::string_view name)>;
 void SetTemplateLookup(TemplateLookup lookup);
+// Looks templates up in `library`, which must outlive the hook (or until
+// SetTemplateLookup(nullptr)). Install it before the scene's shop and template catalogue are
+// created.
+void UseContentTemplates(const engine::ContentLibrary& library);
 bool HasTemplateLookup();
 // nullptr without a lookup, for an empty name, or when the lookup does not know it.
 engine::SceneNode* FindTemplate(std::string_view name);

@@ -1,9 +1,9 @@
 #include "game/economy/UIShop.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/ItemSkinCatalogue.h"
@@ -26,8 +26,7 @@ void UIShop::SetContentFolder(std::string folder) { ContentFolderSetting() = std
 
 std::string UIShop::ContentFolder() {
   if (!ContentFolderSetting().empty()) return ContentFolderSetting();
-  if (const char* env = std::getenv("BRAWNIX_CONTENT_DIR"); env && *env) return env;
-  return BRAWNIX_SOURCE_CONTENT_DIR;
+  return engine::ContentLibrary::DefaultDirectory();
 }
 
 void UIShop::Awake() {

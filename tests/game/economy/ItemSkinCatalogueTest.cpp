@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/Log.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/store/PrefsStore.h"
 #include "game/economy/ItemSkinCatalogue.h"
 #include "game/economy/UIShop.h"
@@ -195,6 +197,23 @@ TEST_F(SkinTemplates, NamesResolveThroughTheInstalledLookup) {
   EXPECT_EQ(weapons[0].AvatarTemplate.Get(), sword);
   EXPECT_EQ(weapons[0].itemSkinBodyParts[0].itemTemplate.Get(), sword);
   EXPECT_FALSE(weapons[0].itemSkinBodyParts[1].itemTemplate);
+}
+
+TEST_F(SkinTemplates, ShopResolvesItsTemplatesInTheContentLibrary) {
+  engine::SetPrefs(nullptr);
+  engine::ContentLibrary library(world);
+  ASSERT_TRUE(library.LoadTemplateText("WeaponSword", "{}", "templates/WeaponSword.json"));
+  game::UseContentTemplates(library);
+  engine::LogCapture log;
+  game::UIShop* shop = Node("Shop")->AddComponent<game::UIShop>();
+  ASSERT_FALSE(shop->weaponItemDatas.empty());
+  EXPECT_EQ(shop->weaponItemDatas[0].AvatarTemplateName, "WeaponSword");
+  EXPECT_EQ(shop->weaponItemDatas[0].AvatarTemplate.Get(), library.Template("WeaponSword"));
+  EXPECT_EQ(shop->weaponItemDatas[0].itemSkinBodyParts[0].itemTemplate.Get(),
+            library.Template("WeaponSword"));
+  // Names the library lacks are reported once each, as plain lines.
+  EXPECT_TRUE(log.Contains("skins.json: no template named WeaponAxe"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace
