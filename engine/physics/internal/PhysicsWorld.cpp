@@ -278,9 +278,30 @@ void PhysicsWorld::SyncBody(BodyRecord& r) {
       }
     }
     if (rescaled) MarkJoints(r, false);
-    if (moved || rescaled) PlaceBodyAtNode(r);
+    // A dynamic bone hanging by a joint from a kinematic parent bone is taken
+    // along by the joint; following its node as well would move it twice.
+    const Quat q = node.LocalRotation();
+    const bool ownMove = node.LocalPosition() != r.localPosition || q.x != r.localRotation.x ||
+                         q.y != r.localRotation.y || q.z != r.localRotation.z ||
+                         q.w != r.localRotation.w;
+    if (rescaled || (moved && (r.mode != BodyMode::Dynamic || ownMove || !CarriedByJoint(r))))
+      PlaceBodyAtNode(r);
   }
-  r.version = node.TransformVersion();
+  Agree(r);
+}
+
+void PhysicsWorld::Agree(BodyRecord& r) {
+  r.version = r.node->TransformVersion();
+  r.localPosition = r.node->LocalPosition();
+  r.localRotation = r.node->LocalRotation();
+}
+
+bool PhysicsWorld::CarriedByJoint(const BodyRecord& r) const {
+  for (const JointRecord* j : r.joints)
+    if (j->own == &r && j->inWorld && j->connected && j->connected->mode == BodyMode::Kinematic &&
+        r.node->IsChildOf(j->connected->node))
+      return true;
+  return false;
 }
 
 void PhysicsWorld::PlaceBodyAtNode(BodyRecord& r) {
@@ -459,7 +480,7 @@ void PhysicsWorld::WriteBack() {
     n.SetRotation(rot);
     n.SetPosition(FromBt(t.getOrigin()) - offset);
   }
-  for (BodyRecord* r : m_writeOrder) r->version = r->node->TransformVersion();
+  for (BodyRecord* r : m_writeOrder) Agree(*r);
 }
 
 }  // namespace engine::physics_internal

@@ -57,6 +57,8 @@ struct BodyRecord {
   Vec3 scale = Vec3::One();        // the node's lossy scale the shapes were built for
   btVector3 unitInertia{1, 1, 1};  // local inertia per unit of mass
   std::uint64_t version = 0;       // node transform version last agreed with
+  Vec3 localPosition;              // the node's local pose then, to tell its own moves
+  Quat localRotation;              // from those of its parents
   int layer = 0;
   int depth = 0;
 
@@ -148,6 +150,8 @@ class PhysicsWorld {
   void ApplyScale(BodyRecord& r);
   void ApplyMassProps(BodyRecord& r);
   void PlaceBodyAtNode(BodyRecord& r);
+  bool CarriedByJoint(const BodyRecord& r) const;
+  static void Agree(BodyRecord& r);
   void Enter(BodyRecord& r);
   void Leave(BodyRecord& r);
   void WakeAround(const btCollisionObject& obj);

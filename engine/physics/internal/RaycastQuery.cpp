@@ -20,6 +20,48 @@ int ChildOf(const btCollisionWorld::LocalRayResult& r) {
   return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
 }
 
+// Bullet's convex cast stops up to a centimetre short on long rays: the
+// box that it found is intersected exactly (slabs in the box's frame).
+void Refine(const btCollisionObject& obj, int child, const btVector3& from, const btVector3& to,
+            float& fraction, btVector3& normal) {
+  const auto* shape = static_cast<const btCompoundShape*>(obj.getCollisionShape());
+  if (child < 0 || child >= shape->getNumChildShapes()) return;
+  const btCollisionShape* s = shape->getChildShape(child);
+  if (s->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+  const btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+  const btTransform t = obj.getWorldTransform() * shape->getChildTransform(child);
+  const btTransform inv = t.inverse();
+  const btVector3 o = inv * from;
+  const btVector3 d = inv.getBasis() * (to - from);
+  float enter = 0, exit = 1;
+  int axis = -1;
+  float sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (o[i] < -h[i] || o[i] > h[i]) return;
+      continue;
+    }
+    float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+    float face = -1;
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      face = 1;
+    }
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+      sign = face;
+    }
+    exit = std::min(exit, t1);
+    if (enter > exit) return;
+  }
+  if (axis < 0) return;  // started inside: keep Bullet's answer
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  fraction = enter;
+  normal = t.getBasis() * n;
+}
+
 struct ClosestHit : btCollisionWorld::RayResultCallback {
   explicit ClosestHit(std::uint32_t mask) : mask(mask) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return MaskAccepts(proxy, mask); }
@@ -39,15 +81,17 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
 
 struct AllHits : btCollisionWorld::RayResultCallback {
   AllHits(std::uint32_t mask, const PhysicsWorld& world, const Ray& ray, float length,
-          std::vector<RaycastHit>& out)
-      : mask(mask), world(world), ray(ray), length(length), out(out) {}
+          const btVector3& from, const btVector3& to, std::vector<RaycastHit>& out)
+      : mask(mask), world(world), ray(ray), length(length), from(from), to(to), out(out) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return MaskAccepts(proxy, mask); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     btVector3 n = normalInWorld
                       ? r.m_hitNormalLocal
                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    float fraction = r.m_hitFraction;
+    Refine(*r.m_collisionObject, ChildOf(r), from, to, fraction, n);
     RaycastHit hit;
-    world.FillHit(r.m_collisionObject, ChildOf(r), r.m_hitFraction, n, ray, length, hit);
+    world.FillHit(r.m_collisionObject, ChildOf(r), fraction, n, ray, length, hit);
     if (hit.collider) out.push_back(hit);
     m_collisionObject = r.m_collisionObject;
     return m_closestHitFraction;  // keep looking
@@ -56,6 +100,7 @@ struct AllHits : btCollisionWorld::RayResultCallback {
   const PhysicsWorld& world;
   const Ray& ray;
   float length;
+  btVector3 from, to;
   std::vector<RaycastHit>& out;
 };
 
@@ -92,8 +137,11 @@ bool PhysicsWorld::Raycast(const Ray& ray, float length, std::uint32_t mask, Ray
   ClosestHit cb(mask);
   m_dynamics->rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
+  float fraction = cb.m_closestHitFraction;
+  btVector3 normal = cb.normal;
+  Refine(*cb.m_collisionObject, cb.child, from, to, fraction, normal);
   RaycastHit hit;
-  FillHit(cb.m_collisionObject, cb.child, cb.m_closestHitFraction, cb.normal, ray, length, hit);
+  FillHit(cb.m_collisionObject, cb.child, fraction, normal, ray, length, hit);
   if (!hit.collider) return false;
   if (out) *out = hit;
   return true;
@@ -106,7 +154,7 @@ std::size_t PhysicsWorld::RaycastAll(const Ray& ray, float length, std::uint32_t
   if (!Usable(ray, length, dir) || mask == 0) return 0;
   SyncBodies();
   btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
-  AllHits cb(mask, *this, ray, length, out);
+  AllHits cb(mask, *this, ray, length, from, to, out);
   m_dynamics->rayTest(from, to, cb);
   std::sort(out.begin(), out.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
