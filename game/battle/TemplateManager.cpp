@@ -71,6 +71,8 @@ engine::SceneNode* TemplateManager::Template(std::string_view name) {
   // One placeholder per name: the pool keys copies by template name.
   for (std::size_t i = 0; i < m_placeholders->ChildCount(); ++i)
     if (m_placeholders->Child(i)->Name() == name) return m_placeholders->Child(i);
+  if (HasTemplateLookup())
+    engine::Log::Info(catalogueFile + ": no template named " + std::string(name));
   return world.CreateNode(std::string(name), m_placeholders.Get());
 }
 

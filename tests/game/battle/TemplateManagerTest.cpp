@@ -120,8 +120,11 @@ TEST_F(TemplateManagerTest, NamesResolveThroughTheContentLookupFirst) {
   game::SetTemplateLookup([grunt](std::string_view name) -> SceneNode* {
     return name == "MonsterGrunt" ? grunt : nullptr;
   });
+  engine::LogCapture log;
   TemplateManager* tm = MakeCatalogue();
   EXPECT_EQ(tm->Monsters[0].Get(), grunt);
+  EXPECT_TRUE(log.Contains("template_catalogue.json: no template named MonsterBrute"));
+  EXPECT_FALSE(log.Contains("no template named MonsterGrunt"));
   ASSERT_TRUE(tm->Monsters[1]);
   EXPECT_NE(tm->Monsters[1].Get(), grunt);
   EXPECT_EQ(tm->Monsters[1]->Name(), "MonsterBrute");
