@@ -160,6 +160,7 @@ SolveResult Solve(const LevelData& level, const SolveOptions& options) {
     }
     r.winningOrder.push_back(model.DropAt(best));
     s = bestNext;
+    if (std::isfinite(s.power) && s.power != std::trunc(s.power)) r.fractionalPower = true;
   }
   return r;
 }

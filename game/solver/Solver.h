@@ -14,7 +14,9 @@
 //                  unwinnable
 //
 // The winning line is the most forgiving one: at each drop it takes the
-// floor with the best chance for a random player from there on.
+// floor with the best chance for a random player from there on. When the
+// power on it ever has a fraction (a division that did not come out even),
+// the labels, which truncate, show less than the truth: fractionalPower.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ struct SolveResult {
   double difficulty = 0;  // infinity when unwinnable
   int decisions = 0;
   int critical = 0;
+  bool fractionalPower = false;
   std::size_t states = 0;
 
   bool Winnable() const { return status == SolveStatus::Winnable; }
