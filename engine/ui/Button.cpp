@@ -1,0 +1,66 @@
+#include "engine/ui/Button.h"
+
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/AlphaGroup.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+BX_REGISTER(Button, PointerHandler, BX_FIELD(interactable), BX_FIELD(targetGraphic),
+            BX_FIELD(normalColor), BX_FIELD(pressedColor), BX_FIELD(disabledColor),
+            BX_FIELD(pressedScale));
+
+BX_REGISTER(PointerHandler, Behaviour);
+
+void Button::Awake() {
+  if (!targetGraphic) targetGraphic = Node()->GetComponent<Graphic>();
+  ShowState();
+}
+
+Graphic* Button::Target() const {
+  if (Graphic* g = targetGraphic.Get()) return g;
+  return Node()->GetComponent<Graphic>();
+}
+
+bool Button::IsInteractable() const { return interactable && GroupsAllowInteraction(*Node()); }
+
+void Button::ShowState() {
+  bool usable = IsInteractable();
+  if (!usable) m_pressed = false;
+  if (Graphic* g = Target())
+    g->SetTint(!usable ? disabledColor : (m_pressed ? pressedColor : normalColor));
+  if (auto* rt = Node()->GetComponent<RectTransform>())
+    rt->SetVisualScale(m_pressed ? pressedScale : 1);
+}
+
+void Button::OnPointerDown(const PointerEventData&) {
+  m_pressed = IsInteractable();
+  ShowState();
+}
+
+void Button::OnPointerUp(const PointerEventData&) {
+  m_pressed = false;
+  ShowState();
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
+
+void Button::Click() {
+  if (!IsActiveAndEnabled() || !IsInteractable()) return;
+  ++m_clicks;
+  // A copy: a callback may add or clear listeners, or click again.
+  std::vector<Callback<>> calls = onClick;
+  for (auto& call : calls)
+    if (call) call();
+}
+
+void Button::OnDisable() {
+  m_pressed = false;
+  ShowState();
+}
+
+// The interactable flags of the button and its groups may change at any
+// time; the look follows once a frame.
+void Button::LateUpdate() { ShowState(); }
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// A pressable button: while pressed its graphic is tinted pressedColor and
+// shrinks to pressedScale; a release over it calls every onClick callback in
+// order. A button that is not interactable (itself or through an alpha
+// group above) shows disabledColor and ignores the pointer.
+#include <vector>
+
+#include "engine/base/Callback.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandler.h"
+
+namespace engine {
+
+class Button : public PointerHandler {
+  BX_BEHAVIOUR(Button)
+ public:
+  bool interactable = true;
+  // The graphic that shows the state; the node's own graphic when unset.
+  Ref<Graphic> targetGraphic;
+  Color normalColor = Color::White();
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  float pressedScale = 0.95f;
+
+  // Set in code; called in order on each click.
+  std::vector<Callback<>> onClick;
+  void AddListener(Callback<> c) { onClick.push_back(std::move(c)); }
+
+  bool IsInteractable() const;
+  // targetGraphic, or the node's own graphic.
+  Graphic* Target() const;
+  bool IsPressed() const { return m_pressed; }
+  // Clicks it as the pointer would (nothing when not interactable).
+  void Click();
+  int ClickCount() const { return m_clicks; }
+
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
+  void OnPointerClick(const PointerEventData& e) override;
+  void Awake() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  void ShowState();
+
+  bool m_pressed = false;
+  int m_clicks = 0;
+};
+
+}  // namespace engine

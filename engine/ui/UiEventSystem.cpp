@@ -1,0 +1,132 @@
+#include "engine/ui/UiEventSystem.h"
+
+#include <algorithm>
+
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+void UiEventSystem::Register(Canvas* canvas) {
+  if (std::find(m_canvases.begin(), m_canvases.end(), canvas) == m_canvases.end())
+    m_canvases.push_back(canvas);
+}
+
+void UiEventSystem::Unregister(Canvas* canvas) {
+  m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), canvas), m_canvases.end());
+}
+
+void UiEventSystem::PointerPhase() {
+  Pointer().Drain(m_events);
+  for (const PointerEvent& e : m_events) Handle(e);
+  m_events.clear();
+}
+
+void UiEventSystem::Handle(const PointerEvent& e) {
+  switch (e.action) {
+    case PointerAction::Down:
+      // A press while one is held means the release got lost (focus went
+      // away mid-press): end the old press first, without a click.
+      if (m_down) Up(e.position, false);
+      Pointer().SetState(e.position, true);
+      Down(e.position);
+      break;
+    case PointerAction::Move:
+      Pointer().SetState(e.position, m_down);
+      if (m_down) Move(e.position);
+      break;
+    case PointerAction::Up:
+      Pointer().SetState(e.position, false);
+      if (m_down) Up(e.position, true);
+      break;
+  }
+}
+
+bool UiEventSystem::Raycast(Vec2 screen, Hit& out) {
+  out = {};
+  // Top-most first: higher sortOrder, and among equals the later canvas,
+  // which also draws later.
+  // (An insertion sort: stable, and it needs no buffer.)
+  m_order.assign(m_canvases.rbegin(), m_canvases.rend());
+  for (std::size_t i = 1; i < m_order.size(); ++i) {
+    Canvas* c = m_order[i];
+    std::size_t j = i;
+    for (; j > 0 && c->sortOrder > m_order[j - 1]->sortOrder; --j) m_order[j] = m_order[j - 1];
+    m_order[j] = c;
+  }
+  for (Canvas* c : m_order) {
+    c->Layout();
+    if (const UiElement* e = c->Raycast(screen)) {
+      out = {c, e};
+      return true;
+    }
+  }
+  return false;
+}
+
+PointerHandler* UiEventSystem::HandlerFor(SceneNode* node) {
+  for (SceneNode* n = node; n; n = n->Parent()) {
+    for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
+      auto* h = dynamic_cast<PointerHandler*>(n->Component(i));
+      if (h && h->IsActiveAndEnabled()) return h;
+    }
+  }
+  return nullptr;
+}
+
+PointerHandler* UiEventSystem::HandlerAt(Vec2 screen) {
+  Hit hit;
+  if (!Raycast(screen, hit)) return nullptr;
+  return HandlerFor(hit.element->graphic->Node());
+}
+
+bool UiEventSystem::Usable(PointerHandler* h) const { return h && h->IsActiveAndEnabled(); }
+
+PointerEventData UiEventSystem::Data(Vec2 p) const {
+  PointerEventData d;
+  d.position = p;
+  d.delta = p - m_last;
+  d.pressPosition = m_pressPosition;
+  d.pressNode = m_pressNode;
+  return d;
+}
+
+void UiEventSystem::Down(Vec2 p) {
+  Hit hit;
+  SceneNode* node = Raycast(p, hit) ? hit.element->graphic->Node() : nullptr;
+  m_down = true;
+  m_pressPosition = m_last = p;
+  m_pressNode = node;
+  PointerHandler* h = HandlerFor(node);
+  m_press = h;
+  PointerEventData d = Data(p);
+  d.hitNode = node;
+  if (h) h->OnPointerDown(d);
+}
+
+void UiEventSystem::Move(Vec2 p) {
+  if (p == m_last) return;
+  PointerEventData d = Data(p);
+  m_last = p;
+  PointerHandler* h = m_press.Get();
+  if (Usable(h)) h->OnDrag(d);
+}
+
+void UiEventSystem::Up(Vec2 p, bool click) {
+  m_down = false;
+  Hit hit;
+  SceneNode* node = Raycast(p, hit) ? hit.element->graphic->Node() : nullptr;
+  PointerEventData d = Data(p);
+  d.hitNode = node;
+  m_last = p;
+  PointerHandler* h = m_press.Get();
+  // Found before OnPointerUp runs: the handler may hide what lies under.
+  PointerHandler* over = HandlerFor(node);
+  if (Usable(h)) h->OnPointerUp(d);
+  if (click && Usable(h) && over == h) h->OnPointerClick(d);
+  m_press.Reset();
+  m_pressNode.Reset();
+}
+
+}  // namespace engine
