@@ -16,7 +16,15 @@ std::string Expected(std::string_view what, const JsonValue& v) {
   return "expected " + std::string(what) + ", got " + DescribeJson(v);
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  // Appended piece by piece: g++ 12 warns falsely on "\"" + std::string(s).
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back('"');
+  out.append(s);
+  out.push_back('"');
+  return out;
+}
 
 // Signedness is not in the registry: narrow fields take the values that
 // fit both ways, which covers every count and index content sets.
