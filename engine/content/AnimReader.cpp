@@ -138,6 +138,7 @@ void ReadTransition(LoadContext& ctx, AnimatorController& c, int from, const Jso
   if (!ExpectObject(ctx, v, at) ||
       !CheckKeys(ctx, v, at, {"to", "conditions", "exitTime", "duration", "canTransitionToSelf"}))
     return;
+  const int failuresBefore = ctx.Failures();
   AnimatorTransition t;
   t.from = from;
   std::string to;
@@ -175,7 +176,8 @@ void ReadTransition(LoadContext& ctx, AnimatorController& c, int from, const Jso
       for (std::size_t i = 0; i < cs->Size(); ++i)
         ReadCondition(ctx, c, (*cs)[i], here.Index(i), t);
   }
-  if (t.conditions.empty() && !t.hasExitTime) {
+  // A condition that failed to read has been reported already.
+  if (t.conditions.empty() && !t.hasExitTime && ctx.Failures() == failuresBefore) {
     ctx.Fail(at, "a transition needs conditions or an exit time (it would fire every frame)");
     return;
   }
