@@ -29,7 +29,7 @@ namespace game {
 struct SolveOptions {
   EncounterModel::Options model;
   // The search gives up (status Unknown) past this many distinct states.
-  std::size_t maxStates = 2'000'000;
+  std::size_t maxStates = 1'000'000;
 };
 
 enum class SolveStatus { Winnable, Unwinnable, Unknown };
