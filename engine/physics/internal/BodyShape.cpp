@@ -32,20 +32,30 @@ void PhysicsWorld::RebuildShape(BodyRecord& r) {
     e.child = -1;
     any |= e.enabled;
   }
-  btTransform identity = btTransform::getIdentity();
-  // With every box off the body keeps them all (it collides with nothing then):
-  // mass and bounds stay the same whichever boxes are on.
-  for (auto& e : r.colliders)
-    if (e.enabled || !any) {
-      e.child = shape.getNumChildShapes();
-      shape.addChildShape(identity, e.box.get());
-      r.children.push_back(e.enabled ? e.collider : nullptr);
-    }
-  if (r.colliders.empty()) {
+  // One box (the usual bone or floor) is the body's shape itself: its centre
+  // is the centre of mass, and Bullet's box-box path is the fast one.
+  btCollisionShape* use = &shape;
+  if (r.colliders.size() == 1) {
+    ColliderEntry& e = r.colliders.front();
+    e.child = 0;
+    r.children.push_back(e.enabled ? e.collider : nullptr);
+    use = e.box.get();
+  } else if (r.colliders.empty()) {
     if (!r.placeholder) r.placeholder = std::make_unique<btSphereShape>(0.05f);
-    shape.addChildShape(identity, r.placeholder.get());
     r.children.push_back(nullptr);
+    use = r.placeholder.get();
+  } else {
+    // With every box off the body keeps them all (it collides with nothing
+    // then): mass and bounds stay the same whichever boxes are on.
+    btTransform identity = btTransform::getIdentity();
+    for (auto& e : r.colliders)
+      if (e.enabled || !any) {
+        e.child = shape.getNumChildShapes();
+        shape.addChildShape(identity, e.box.get());
+        r.children.push_back(e.enabled ? e.collider : nullptr);
+      }
   }
+  if (r.body->getCollisionShape() != use) r.body->setCollisionShape(use);
   r.shapeDirty = false;
   ApplyScale(r);
 }
@@ -72,7 +82,7 @@ void PhysicsWorld::ApplyScale(BodyRecord& r) {
     e.box->setMargin(margin);
     e.box->setImplicitShapeDimensions(ToBt(h) - btVector3(margin, margin, margin));
     Vec3 d = Vec3::Scale(s, e.center - r.com);
-    if (e.child >= 0) {
+    if (e.child >= 0 && r.colliders.size() > 1) {
       btTransform t = btTransform::getIdentity();
       t.setOrigin(ToBt(d));
       shape.updateChildTransform(e.child, t, false);
@@ -87,7 +97,7 @@ void PhysicsWorld::ApplyScale(BodyRecord& r) {
   const float minInertia = 1e-6f;
   r.unitInertia = btVector3(std::max(inertia.x(), minInertia), std::max(inertia.y(), minInertia),
                             std::max(inertia.z(), minInertia));
-  shape.recalculateLocalAabb();
+  if (r.colliders.size() > 1) shape.recalculateLocalAabb();
 }
 
 void PhysicsWorld::ApplyMassProps(BodyRecord& r) {

@@ -55,6 +55,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_filter = std::make_unique<LayerFilter>(*this);
   m_dynamics->getPairCache()->setOverlapFilterCallback(m_filter.get());
   m_dynamics->setGravity(ToBt(m_gravity));
+  // Static colliders get their bounds updated when they move (PlaceBodyAtNode).
+  m_dynamics->setForceUpdateAllAabbs(false);
   std::fill(std::begin(m_layerMatrix), std::end(m_layerMatrix), 0xffffffffu);
 }
 
@@ -131,6 +133,7 @@ void PhysicsWorld::RemoveCollider(BoxCollider& c) {
   if (r->inWorld) Leave(*r);
   for (auto& e : r->colliders)
     if (e.collider == &c) r->shape->removeChildShape(e.box.get());
+  r->body->setCollisionShape(r->shape.get());
   std::erase_if(r->colliders, [&](const ColliderEntry& e) { return e.collider == &c; });
   c.m_record = nullptr;
   r->shapeDirty = true;

@@ -16,7 +16,9 @@ bool MaskAccepts(const btBroadphaseProxy* proxy, std::uint32_t mask) {
   return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
 }
 
+// The collider index: a compound's child, or 0 for a body that is one box.
 int ChildOf(const btCollisionWorld::LocalRayResult& r) {
+  if (!r.m_collisionObject->getCollisionShape()->isCompound()) return 0;
   return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
 }
 
@@ -24,12 +26,16 @@ int ChildOf(const btCollisionWorld::LocalRayResult& r) {
 // box that it found is intersected exactly (slabs in the box's frame).
 void Refine(const btCollisionObject& obj, int child, const btVector3& from, const btVector3& to,
             float& fraction, btVector3& normal) {
-  const auto* shape = static_cast<const btCompoundShape*>(obj.getCollisionShape());
-  if (child < 0 || child >= shape->getNumChildShapes()) return;
-  const btCollisionShape* s = shape->getChildShape(child);
+  const btCollisionShape* s = obj.getCollisionShape();
+  btTransform t = obj.getWorldTransform();
+  if (s->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(s);
+    if (child < 0 || child >= compound->getNumChildShapes()) return;
+    s = compound->getChildShape(child);
+    t = t * compound->getChildTransform(child);
+  }
   if (s->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
   const btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
-  const btTransform t = obj.getWorldTransform() * shape->getChildTransform(child);
   const btTransform inv = t.inverse();
   const btVector3 o = inv * from;
   const btVector3 d = inv.getBasis() * (to - from);
