@@ -294,6 +294,10 @@ void Animator::Step(float dt) {
   }
   // A new state (transition or Play) is entered in the frame it starts.
   for (int guard = 0; !m_entered && guard < kMaxReentry; ++guard) Enter();
+  if (!m_entered && !m_loopReported) {
+    m_loopReported = true;
+    Log::Error("Animator on " + Node()->Name() + ": state enter hooks keep playing other states");
+  }
   Sample();
 }
 

@@ -82,6 +82,7 @@ class Animator : public Behaviour {
   std::shared_ptr<const AnimatorController> m_controller;
   bool m_bound = false;
   bool m_missingReported = false;
+  bool m_loopReported = false;
   std::vector<int> m_values;  // one per parameter
   int m_state = -1;
   double m_time = 0;  // normalised, unclamped

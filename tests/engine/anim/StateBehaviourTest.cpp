@@ -6,6 +6,7 @@
 #include "AnimTestSupport.h"
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/StateTimeEvent.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 using animtest::AnimatorTest;
@@ -158,8 +159,10 @@ TEST_F(StateBehaviourTest, PlayFromAnEnterHookSettlesWithoutLooping) {
   Animator* a = MakeAnimator(model);
   Frames(1);
   a->Play("Start");
+  LogCapture log;
   Frames(3);  // Start and Ping bounce; each frame stops after a few rounds
   EXPECT_TRUE(a->IsInState("Start") || a->IsInState("Ping"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
 namespace {
