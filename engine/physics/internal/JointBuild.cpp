@@ -80,6 +80,7 @@ void PhysicsWorld::DetachJoint(JointRecord& j) {
     j.inWorld = false;
   }
   j.rebuild = true;
+  j.idle = false;
 }
 
 void PhysicsWorld::DestroyConstraint(JointRecord& j) {
@@ -93,6 +94,7 @@ void PhysicsWorld::DestroyConstraint(JointRecord& j) {
 void PhysicsWorld::MarkJoints(BodyRecord& r, bool becameDynamic) {
   for (JointRecord* j : r.joints) {
     j->rebuild = true;
+    j->idle = false;
     if (becameDynamic && j->own == &r) j->captureRest = true;
   }
   MarkJointsOnNode(*r.node);
@@ -100,8 +102,10 @@ void PhysicsWorld::MarkJoints(BodyRecord& r, bool becameDynamic) {
 
 void PhysicsWorld::MarkJointsOnNode(SceneNode& node) {
   for (std::size_t i = 0; i < node.ComponentCount(); ++i)
-    if (auto* j = dynamic_cast<ConfigurableJoint*>(node.Component(i)); j && j->m_record)
+    if (auto* j = dynamic_cast<ConfigurableJoint*>(node.Component(i)); j && j->m_record) {
       j->m_record->rebuild = true;
+      j->m_record->idle = false;
+    }
 }
 
 void PhysicsWorld::SyncJoints() {
@@ -135,8 +139,12 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
   if (connected != j.connectedRigid) {
     j.connectedRigid = connected;
     j.rebuild = j.captureRest = true;
+    j.idle = false;
   }
-  if (PollJointSettings(j)) j.rebuild = true;
+  if (PollJointSettings(j)) {
+    j.rebuild = true;
+    j.idle = false;
+  }
   const Quat& t = c.targetRotation;
   if (!(c.angularXDrive == j.driveX) || !(c.angularYZDrive == j.driveYZ) || t.x != j.target.x ||
       t.y != j.target.y || t.z != j.target.z || t.w != j.target.w) {
@@ -145,7 +153,7 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
     j.target = c.targetRotation;
     j.drivesDirty = true;
   }
-  if (j.rebuild)
+  if (j.rebuild && !j.idle)
     BuildJoint(j);
   else if (j.drivesDirty && j.constraint)
     ApplyDrives(j);
@@ -167,10 +175,26 @@ void PhysicsWorld::BuildJoint(JointRecord& j) {
   }
   if (j.constraint && (j.own != own || j.connected != conn)) DestroyConstraint(j);
   DetachJoint(j);
-  // Not yet: a missing body, or nothing dynamic to hold. The frames are taken
-  // from the pose when it matters.
-  if (!ready || (own->mode != BodyMode::Dynamic && !(conn && conn->mode == BodyMode::Dynamic)))
+  if (!ready) return;  // a body is missing: tried again each step
+  if (!j.constraint) {
+    // Known to both bodies from now on, so that their changes reach it.
+    const btTransform identity = btTransform::getIdentity();
+    if (conn)
+      j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*conn->body, *own->body,
+                                                                      identity, identity);
+    else
+      j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*own->body, identity);
+    j.own = own;
+    j.connected = conn;
+    own->joints.push_back(&j);
+    if (conn) conn->joints.push_back(&j);
+  }
+  // Nothing dynamic to hold: wait until a body changes. The frames are taken
+  // from the pose at that time.
+  if (own->mode != BodyMode::Dynamic && !(conn && conn->mode == BodyMode::Dynamic)) {
+    j.idle = true;
     return;
+  }
 
   const SceneNode& nodeB = *own->node;
   const Quat rotB = nodeB.Rotation();
@@ -201,17 +225,6 @@ void PhysicsWorld::BuildJoint(JointRecord& j) {
     frameA = MakeTransform(j.rest, pivotA);
   }
 
-  if (!j.constraint) {
-    if (conn)
-      j.constraint =
-          std::make_unique<btGeneric6DofSpring2Constraint>(*conn->body, *own->body, frameA, frameB);
-    else
-      j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*own->body, frameB);
-    j.own = own;
-    j.connected = conn;
-    own->joints.push_back(&j);
-    if (conn) conn->joints.push_back(&j);
-  }
   j.constraint->setFrames(frameA, frameB);
   ApplyLimits(j);
   ApplyDrives(j);

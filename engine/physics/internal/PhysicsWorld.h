@@ -78,6 +78,7 @@ struct JointRecord {
   bool inWorld = false;
   bool rebuild = true;      // frames from the present pose
   bool captureRest = true;  // rest pose from the present pose
+  bool idle = false;        // both bodies there, neither dynamic: waits for a change
   bool drivesDirty = true;
   Quat rest;  // own rotation relative to the connected node (or world) at rest
 
