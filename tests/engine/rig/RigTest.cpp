@@ -112,9 +112,9 @@ TEST_F(RigTest, RagdollFallsOntoAStaticBoxAndComesToRest) {
     SCOPED_TRACE(b);
     EXPECT_FALSE(Body(b)->isKinematic);
     Vec3 c = BoxCentre(b);
-    // At rest: contact jitter aside, nothing goes anywhere any more.
-    EXPECT_LT(Vec3::Distance(c, settled[i]), 0.03f);
-    EXPECT_LT(Body(b)->Velocity().Length(), 0.5f);
+    // At rest: nothing goes anywhere any more.
+    EXPECT_LT(Vec3::Distance(c, settled[i]), 0.01f);
+    EXPECT_LT(Body(b)->Velocity().Length(), 0.05f);
     EXPECT_GT(c.y, -0.02f);  // on the box, not through it
     lowest = std::min(lowest, c.y);
   }
