@@ -1,10 +1,14 @@
 #include "engine/physics/ConfigurableJoint.h"
 
+#include "engine/content/EnumNames.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/internal/Access.h"
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
+
+BX_ENUM_NAMES(JointMotion, {"Locked", JointMotion::Locked}, {"Limited", JointMotion::Limited},
+              {"Free", JointMotion::Free});
 
 BX_REGISTER_RECORD(JointDrive, BX_FIELD(positionSpring), BX_FIELD(positionDamper),
                    BX_FIELD(maximumForce));

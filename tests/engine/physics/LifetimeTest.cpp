@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "engine/content/EnumNames.h"
 
 namespace physicstest {
 namespace {
@@ -142,8 +143,14 @@ TEST(PhysicsTypes, ContentFindsTheBehavioursAndTheirFieldsByName) {
   const FieldInfo* drive = FindBehaviourType("ConfigurableJoint")->FindField("angularXDrive");
   for (const char* name : {"positionSpring", "positionDamper", "maximumForce"})
     EXPECT_NE(drive->recordType()->FindField(name), nullptr) << name;
-  // Content writes motions as numbers: Locked 0, Limited 1, Free 2.
-  EXPECT_EQ(static_cast<int>(JointMotion::Free), 2);
+  // Content writes motions by name or as numbers (Locked 0, Limited 1, Free 2).
+  const auto* names =
+      EnumNames::Find(*FindBehaviourType("ConfigurableJoint")->FindField("yMotion"));
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->size(), 3u);
+  EXPECT_EQ((*names)[0].name, "Locked");
+  EXPECT_EQ((*names)[2].name, "Free");
+  EXPECT_EQ((*names)[2].value, 2);
 }
 
 }  // namespace
