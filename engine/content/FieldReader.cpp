@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/content/EnumNames.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/content/FieldWidth.h"
 #include "engine/scene/Layers.h"
 

@@ -1,6 +1,6 @@
 #include "engine/physics/ConfigurableJoint.h"
 
-#include "engine/content/EnumNames.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/internal/Access.h"
 #include "engine/scene/SceneNode.h"

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -57,6 +58,7 @@ struct FieldInfo {
   // Enums (kind or elemKind Enum): read and write as int.
   int (*getEnum)(const void* field) = nullptr;
   void (*setEnum)(void* field, int value) = nullptr;
+  const std::type_info* enumType = nullptr;  // keys the enum's names (EnumNames.h)
   // Behaviour references: whether an object fits the field's type.
   bool (*accepts)(const Object* o) = nullptr;
   // Records: the record's own table.
@@ -139,6 +141,7 @@ void FillElement(FieldInfo& f) {
   if constexpr (std::is_enum_v<F>) {
     f.getEnum = [](const void* p) { return static_cast<int>(*static_cast<const F*>(p)); };
     f.setEnum = [](void* p, int v) { *static_cast<F*>(p) = static_cast<F>(v); };
+    f.enumType = &typeid(F);
   } else if constexpr (IsRef<F>::value) {
     using Target = typename IsRef<F>::Target;
     f.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };

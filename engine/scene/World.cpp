@@ -164,7 +164,7 @@ void World::DestroyNow(SceneNode* node) {
   std::vector<SceneNode*> subtree;
   CollectSubtree(node, subtree);
   for (SceneNode* n : subtree) {
-    for (auto& sys : m_systems) sys.system->OnNodeDestroyed(*n);
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnNodeDestroyed(*n);
     m_tweens.Kill(n);
     for (auto& c : n->m_components) {
       c->StopAllRoutines();
@@ -256,6 +256,12 @@ void World::RunPendingStarts() {
 }
 
 template <class Fn>
+void World::ForEachSystem(Fn&& fn) {
+  // By index: a hook may make the world's first system of some kind.
+  for (std::size_t i = 0; i < m_systems.size(); ++i) fn(*m_systems[i].system);
+}
+
+template <class Fn>
 void World::ForEachLive(Fn&& fn) {
   // Behaviours added during the pass wait for the next one.
   const std::size_t n = m_behaviours.size();
@@ -270,7 +276,7 @@ void World::ForEachLive(Fn&& fn) {
 void World::RunFixedStep() {
   RunPendingStarts();
   ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
-  for (auto& s : m_systems) s.system->PhysicsStep(kFixedDeltaTime);
+  ForEachSystem([&](WorldSystem& s) { s.PhysicsStep(kFixedDeltaTime); });
   m_routines.ResumeFixedStep();
 }
 
@@ -284,7 +290,7 @@ void World::Tick(float dt) {
   m_routines.BeginFrame(m_frame, m_time);
 
   // 1. Input: pointer down / drag / up reach their targets.
-  for (auto& s : m_systems) s.system->PointerPhase();
+  ForEachSystem([&](WorldSystem& s) { s.PointerPhase(); });
 
   // 2. Physics at a fixed step; a slow frame drops the time it cannot catch up.
   m_accumulator += dt;
@@ -304,9 +310,9 @@ void World::Tick(float dt) {
 
   // 4. Tweens, animation, late update, drawing.
   m_tweens.Update(dt);
-  for (auto& s : m_systems) s.system->AnimationPhase(dt);
+  ForEachSystem([&](WorldSystem& s) { s.AnimationPhase(dt); });
   ForEachLive([](Behaviour* b) { b->LateUpdate(); });
-  for (auto& s : m_systems) s.system->RenderPhase();
+  ForEachSystem([&](WorldSystem& s) { s.RenderPhase(); });
 
   // 5. End of frame: its waits, then the destruction queue.
   m_routines.ResumeEndOfFrame();

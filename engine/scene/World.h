@@ -114,6 +114,8 @@ class World {
   void RunPendingStarts();
   template <class Fn>
   void ForEachLive(Fn&& fn);
+  template <class Fn>
+  void ForEachSystem(Fn&& fn);
   void FlushDestroys();
   void DestroyNow(SceneNode* node);
   void DestroyBehaviourNow(Behaviour* b);

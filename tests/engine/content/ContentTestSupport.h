@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/content/ContentLibrary.h"
-#include "engine/content/EnumNames.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/SceneNode.h"
 #include "support/WorldFixture.h"
 

@@ -1,5 +1,5 @@
 #include "PhysicsFixture.h"
-#include "engine/content/EnumNames.h"
+#include "engine/scene/EnumNames.h"
 
 namespace physicstest {
 namespace {

@@ -164,3 +164,23 @@ TEST_F(BehaviourTest, WorldTeardownRunsDestroyHooksAndFreesEverything) {
   EXPECT_EQ(LiveObjectCount(), before);
   EXPECT_EQ(g_calls.back(), "t.OnDestroy");
 }
+
+namespace {
+struct LateSystem : WorldSystem {
+  using WorldSystem::WorldSystem;
+  int renders = 0;
+  void RenderPhase() override { ++renders; }
+};
+// Makes the world's first LateSystem from inside its own hook.
+struct EagerSystem : WorldSystem {
+  using WorldSystem::WorldSystem;
+  void PointerPhase() override { GetWorld().System<LateSystem>(); }
+};
+}  // namespace
+
+TEST_F(BehaviourTest, SystemMadeDuringAPhaseJoinsSafely) {
+  world.System<EagerSystem>();
+  Frames(2);
+  ASSERT_NE(world.FindSystem<LateSystem>(), nullptr);
+  EXPECT_EQ(world.FindSystem<LateSystem>()->renders, 2);
+}
