@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kMaxCapacity = 100000;
 constexpr float kGravity = 9.81f;
+constexpr int kMaxCyclesPerStep = 1000;
+constexpr int kMaxBurstCycles = 1000;
 
 float EvalFloat(const std::vector<ParticleFloatKey>& keys, float t) {
   if (keys.empty()) return 1;
@@ -110,7 +112,8 @@ void ParticleSystem::EnsurePool() {
 
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();
-  if (playOnAwake) Play(false);
+  // Decided at the first update, so fields set right after AddComponent count.
+  m_playOnEnablePending = true;
 }
 
 void ParticleSystem::OnDisable() {
@@ -122,17 +125,19 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Play(bool withChildren) {
   ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
+    ps.m_playOnEnablePending = false;
     if (ps.m_playing && ps.m_emitting) return;
     ps.EnsurePool();
     ps.m_playing = ps.m_emitting = true;
     ps.m_time = 0;
     ps.m_delayLeft = std::max(0.0f, ps.startDelay);
-    ps.m_emitCarry = 0;
+    ps.m_emittedInCycle = 0;
   });
 }
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
   ForSelfAndChildren(withChildren, [clear](ParticleSystem& ps) {
+    ps.m_playOnEnablePending = false;
     ps.m_playing = ps.m_emitting = false;
     if (clear) ps.m_count = 0;
   });
@@ -147,7 +152,13 @@ void ParticleSystem::Emit(int count) {
   Spawn(count);
 }
 
-void ParticleSystem::Update() { Simulate(GetWorld().DeltaTime()); }
+void ParticleSystem::Update() {
+  if (m_playOnEnablePending) {
+    m_playOnEnablePending = false;
+    if (playOnAwake) Play(false);
+  }
+  Simulate(GetWorld().DeltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0)) return;
@@ -178,16 +189,19 @@ void ParticleSystem::Simulate(float dt) {
       step -= used;
     }
     float dur = std::max(duration, 0.001f);
-    while (step > 0 && m_emitting) {
+    // Each pass either uses up the step or reaches the end of the cycle.
+    for (int pass = 0; step > 0 && m_emitting && pass < kMaxCyclesPerStep; ++pass) {
       float prev = m_time;
-      float end = std::min(prev + step, dur);
-      step -= end - prev;
-      m_emitCarry += std::max(0.0f, emissionRate) * (end - prev);
-      int n = int(m_emitCarry);
-      m_emitCarry -= float(n);
-      Spawn(n);
+      float room = dur - prev;
+      float adv = std::min(step, room);
+      float end = adv >= room ? dur : prev + adv;
+      step -= adv;
+      // Counted from the cycle's start, so rounding never loses a particle.
+      int due = int(std::floor(std::max(0.0f, emissionRate) * end + 1e-4f));
+      Spawn(due - m_emittedInCycle);
+      m_emittedInCycle = std::max(m_emittedInCycle, due);
       for (const ParticleBurst& b : bursts)
-        for (int c = 0; c < std::max(1, b.cycles); ++c) {
+        for (int c = 0; c < std::clamp(b.cycles, 1, kMaxBurstCycles); ++c) {
           float bt = b.time + float(c) * b.interval;
           if (bt >= prev && bt < end) Spawn(b.count);
         }
@@ -195,6 +209,7 @@ void ParticleSystem::Simulate(float dt) {
       if (end >= dur) {
         if (looping) {
           m_time = 0;
+          m_emittedInCycle = 0;
         } else {
           m_emitting = false;
         }

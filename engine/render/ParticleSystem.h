@@ -4,6 +4,7 @@
 // gravity, drag, and size and colour over the particle's life. Particles live
 // in a pool of fixed capacity (maxParticles), so playing allocates nothing.
 //
+// With playOnAwake it starts playing at its first update after being enabled.
 // Like the usual engines: Play() starts emitting (from the start when it was
 // stopped); Stop() ends emission and lets live particles fade out; Clear()
 // removes them. IsPlaying() stays true while a finished non-looping system
@@ -128,9 +129,10 @@ class ParticleSystem : public Renderer {
   int m_count = 0;
   float m_time = 0;
   float m_delayLeft = 0;
-  float m_emitCarry = 0;
+  int m_emittedInCycle = 0;
   bool m_playing = false;
   bool m_emitting = false;
+  bool m_playOnEnablePending = false;
   std::uint64_t m_rng = 0;
 };
 

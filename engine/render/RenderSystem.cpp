@@ -4,8 +4,11 @@
 
 #include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
@@ -26,7 +29,15 @@ void InsertionSort(std::vector<T>& v, Less less) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : WorldSystem(world) {}
+void RegisterRenderTypes() {
+  // Naming the types pulls their registrations into the program.
+  (void)Camera::StaticType();
+  (void)MeshRenderer::StaticType();
+  (void)TextLabel3D::StaticType();
+  (void)ParticleSystem::StaticType();
+}
+
+RenderSystem::RenderSystem(World& world) : WorldSystem(world) { RegisterRenderTypes(); }
 
 RenderSystem::~RenderSystem() {
   // Cameras and renderers have left already (nodes die before systems); a

@@ -24,12 +24,17 @@ class OverlayDrawer {
   virtual int OverlayOrder() const { return 0; }
 };
 
+// Makes sure the render behaviours are registered for content loading by
+// name, even in a program that names none of them in code.
+void RegisterRenderTypes();
+
 class RenderSystem : public WorldSystem {
  public:
   explicit RenderSystem(World& world);
   ~RenderSystem() override;
 
-  // Not owned; must outlive its use here (or be reset to nullptr first).
+  // Not owned. Reset it to nullptr before the device goes (that hands camera
+  // textures back to it).
   void SetDevice(RenderDevice* device);
   RenderDevice* Device() const { return m_device; }
   // Presents at the end of the render phase (on by default); a backend that

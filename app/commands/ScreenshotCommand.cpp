@@ -1,0 +1,205 @@
+// brawnix screenshot OUT.png [--scene NAME] [--seconds S] [--size WxH]: builds a
+// scene, runs it headless for S seconds of game time and writes the last
+// frame, drawn by the offscreen software renderer, as a PNG.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/CommandRegistry.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextLabel3D.h"
+#include "engine/scene/World.h"
+
+namespace app {
+
+namespace {
+
+using namespace engine;
+
+// A few shapes, a label and a particle burst: enough to see every renderer.
+void BuildDemoScene(World& world) {
+  SceneNode* camNode = world.CreateNode("Main Camera");
+  camNode->SetPosition({0, 2, -10});
+  auto* cam = camNode->AddComponent<Camera>();
+  cam->orthographicSize = 6;
+  cam->backgroundColor = {0.55f, 0.75f, 0.95f, 1};
+  cam->main = true;
+
+  MaterialLibrary::Define("DemoFloor", {0.45f, 0.5f, 0.58f, 1});
+  MaterialLibrary::Define("DemoBody", {0.95f, 0.72f, 0.55f, 1});
+  for (int i = 0; i < 6; ++i) {
+    SceneNode* tile = world.CreateNode("Floor");
+    tile->SetPosition({-3.75f + 1.5f * float(i), -2, 0});
+    tile->SetRotation(Quat::Euler(-12, 0, 0));
+    auto* r = tile->AddComponent<MeshRenderer>();
+    r->size = {1.45f, 0.6f, 1.4f};
+    r->material = "DemoFloor";
+  }
+  struct Piece {
+    PrimitiveShape shape;
+    Vec3 pos, size, euler;
+    Color color;
+  };
+  const Piece pieces[] = {
+      {PrimitiveShape::Box, {-2.5f, -0.7f, 0}, {1.4f, 2, 1}, {0, 30, 0}, {0.85f, 0.3f, 0.25f, 1}},
+      {PrimitiveShape::Sphere, {0, -0.4f, 0}, {2.2f, 2.2f, 2.2f}, {}, {0.3f, 0.65f, 0.35f, 1}},
+      {PrimitiveShape::Capsule, {2.4f, -0.2f, 0}, {0.9f, 2.6f, 0.9f}, {0, 0, 15}, {1, 1, 1, 1}},
+      {PrimitiveShape::Cylinder,
+       {0, 2.4f, 1},
+       {1.2f, 0.8f, 1.2f},
+       {25, 0, 0},
+       {0.9f, 0.8f, 0.2f, 1}},
+  };
+  for (const Piece& p : pieces) {
+    SceneNode* n = world.CreateNode("Piece");
+    n->SetPosition(p.pos);
+    n->SetRotation(Quat::Euler(p.euler));
+    auto* r = n->AddComponent<MeshRenderer>();
+    r->shape = p.shape;
+    r->size = p.size;
+    r->color = p.color;
+    if (p.shape == PrimitiveShape::Capsule) r->material = "DemoBody";
+  }
+
+  SceneNode* labelNode = world.CreateNode("Label");
+  labelNode->SetPosition({0, 4.5f, -2});
+  auto* label = labelNode->AddComponent<TextLabel3D>();
+  label->text = "1234";
+  label->fontSize = 1.2f;
+  label->color = {1, 1, 1, 1};
+  label->outlineWidth = 3;
+
+  SceneNode* fx = world.CreateNode("Burst");
+  fx->SetPosition({0, 1, -1});
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->looping = true;
+  ps->duration = 0.5f;
+  ps->emissionRate = 0;
+  ps->bursts = {{0, 40, 1, 0}};
+  ps->shape = ParticleEmitShape::Sphere;
+  ps->shapeRadius = 0.2f;
+  ps->startSpeed = {2, 5};
+  ps->startLifetime = {0.6f, 1.2f};
+  ps->startSize = {0.15f, 0.35f};
+  ps->gravityModifier = 0.6f;
+  ps->startColor = {1, 0.85f, 0.2f, 1};
+  ps->startColor2 = {1, 0.35f, 0.1f, 1};
+  ps->colorOverLifetime = {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
+  ps->sizeOverLifetime = {{0, 1}, {1, 0.3f}};
+}
+
+}  // namespace
+
+// The scenes the command knows by name; false for any other name. The game's
+// and the showcase's builders belong here once they exist.
+bool BuildScene(const std::string& name, engine::World& world) {
+  if (name == "demo") {
+    BuildDemoScene(world);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  char* end = nullptr;
+  long a = std::strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + x) return false;
+  long b = std::strtol(text.c_str() + x + 1, &end, 10);
+  if (*end != '\0') return false;
+  constexpr long kMax = 8192;
+  if (a <= 0 || b <= 0 || a > kMax || b > kMax) return false;
+  w = int(a);
+  h = int(b);
+  return true;
+}
+
+struct ShotOptions {
+  std::string out;
+  std::string scene = "demo";
+  double seconds = 1;
+  std::string size = "540x960";
+};
+
+int TakeScreenshot(const ShotOptions& o) {
+  int w = 0, h = 0;
+  if (!ParseSize(o.size, w, h)) {
+    std::fprintf(stderr,
+                 "screenshot: --size wants WIDTHxHEIGHT in pixels (1 to 8192), got \"%s\"\n",
+                 o.size.c_str());
+    return 2;
+  }
+  if (!std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > 3600) {
+    std::fprintf(stderr, "screenshot: --seconds wants 0 to 3600, got %g\n", o.seconds);
+    return 2;
+  }
+  // Never a window, never a sound card.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  // The device outlives the world, which hands camera textures back on the way out.
+  std::unique_ptr<engine::RenderDevice> device = engine::RenderDevice::CreateOffscreen(w, h);
+  if (!device) {
+    std::fprintf(stderr, "screenshot: cannot make a %dx%d offscreen renderer\n", w, h);
+    return 1;
+  }
+  engine::Pointer().SetScreenSize({float(w), float(h)});
+  int rc = 0;
+  {
+    engine::World world;
+    auto& render = world.System<engine::RenderSystem>();
+    render.SetDevice(device.get());
+    if (!BuildScene(o.scene, world)) {
+      std::fprintf(stderr, "screenshot: unknown scene \"%s\" (known: demo)\n", o.scene.c_str());
+      rc = 2;
+    } else {
+      // The same fixed step as the headless loop; the last frame lands on S.
+      constexpr double kStep = 1.0 / 60.0;
+      double left = o.seconds;
+      do {
+        double dt = left < kStep ? left : kStep;
+        world.Tick(float(dt));
+        left -= dt;
+      } while (left > 1e-9);
+      if (!device->SavePng(o.out)) {
+        std::fprintf(stderr, "screenshot: cannot write %s\n", o.out.c_str());
+        rc = 1;
+      } else {
+        std::printf("Wrote %s (%dx%d, %s, %.2f s)\n", o.out.c_str(), w, h, o.scene.c_str(),
+                    o.seconds);
+      }
+    }
+    render.SetDevice(nullptr);
+  }
+  return rc;
+}
+
+CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
+  auto o = std::make_shared<ShotOptions>();
+  CLI::App* sub = cli.add_subcommand("screenshot", "Run a scene headless and save a frame as PNG");
+  sub->add_option("OUT", o->out, "The PNG file to write")->required();
+  sub->add_option("--scene", o->scene, "Scene to build (demo)")->capture_default_str();
+  sub->add_option("--seconds", o->seconds, "Game time to run before the shot")
+      ->capture_default_str();
+  sub->add_option("--size", o->size, "Frame size in pixels, WIDTHxHEIGHT")->capture_default_str();
+  sub->callback([o, &opts] {
+    opts.commandRan = true;
+    ApplySeed(opts);
+    opts.exitCode = TakeScreenshot(*o);
+  });
+});
+
+}  // namespace
+
+}  // namespace app

@@ -1,0 +1,211 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "RenderFixture.h"
+#include "engine/base/Log.h"
+#include "engine/render/RenderDevice.h"
+
+namespace {
+
+using engine::Color;
+using engine::Rect;
+using engine::RenderDevice;
+using engine::Vec2;
+using rendertest::Near;
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<RenderDevice> dev = RenderDevice::CreateOffscreen(100, 80);
+  void SetUp() override {
+    ASSERT_NE(dev, nullptr);
+    dev->Clear(Color::Black());
+  }
+  int CountNonBlack(Rect r) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.Bottom()); ++y)
+      for (int x = int(r.x); x < int(r.Right()); ++x)
+        if (dev->ReadPixel(x, y).r + dev->ReadPixel(x, y).g + dev->ReadPixel(x, y).b > 0.1f) ++n;
+    return n;
+  }
+};
+
+TEST_F(DeviceTest, SizeAndBadSizes) {
+  EXPECT_EQ(dev->Width(), 100);
+  EXPECT_EQ(dev->Height(), 80);
+  engine::LogCapture log;
+  EXPECT_EQ(RenderDevice::CreateOffscreen(0, 10), nullptr);
+  EXPECT_EQ(RenderDevice::CreateOffscreen(10, -1), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+}
+
+TEST_F(DeviceTest, ShapesFillWhereTheyAre) {
+  struct Case {
+    const char* name;
+    void (*draw)(RenderDevice&);
+    Vec2 inside, outside;
+  };
+  const Case cases[] = {
+      {"rect",
+       [](RenderDevice& d) {
+         d.FillRect({10, 10, 20, 10}, Color::White());
+       },
+       {15, 15},
+       {35, 15}},
+      {"circle",
+       [](RenderDevice& d) {
+         d.FillCircle({50, 40}, 10, Color::White());
+       },
+       {50, 32},
+       {58, 32}},
+      {"rounded",
+       [](RenderDevice& d) {
+         d.FillRoundedRect({10, 10, 40, 40}, 12, Color::White());
+       },
+       {30, 12},
+       {11, 11}},
+      {"star",
+       [](RenderDevice& d) {
+         d.FillStar({50, 40}, 30, 10, 5, Color::White());
+       },
+       {50, 14},
+       {60, 18}},
+      {"arc",
+       [](RenderDevice& d) {
+         d.FillArc({50, 40}, 20, 0, 90, Color::White());
+       },
+       {60, 30},
+       {40, 30}},
+      {"ring",
+       [](RenderDevice& d) {
+         d.FillRing({50, 40}, 10, 20, Color::White());
+       },
+       {50, 25},
+       {50, 40}},
+      {"line",
+       [](RenderDevice& d) {
+         d.DrawLine({0, 0}, {99, 79}, 3, Color::White());
+       },
+       {50, 40},
+       {50, 10}},
+      {"arrow right",
+       [](RenderDevice& d) {
+         d.FillArrow({20, 20, 60, 40}, 0, Color::White());
+       },
+       {75, 40},
+       {22, 22}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dev->Clear(Color::Black());
+    c.draw(*dev);
+    EXPECT_TRUE(Near(dev->ReadPixel(int(c.inside.x), int(c.inside.y)), Color::White()));
+    EXPECT_TRUE(Near(dev->ReadPixel(int(c.outside.x), int(c.outside.y)), Color::Black()));
+  }
+}
+
+TEST_F(DeviceTest, HugeCoordinatesAreClippedNotGarbled) {
+  // A triangle reaching far outside covers the whole target.
+  Vec2 tri[3] = {{-1e7f, -1e7f}, {1e7f, -1e7f}, {0, 1e7f}};
+  dev->FillPolygon(tri, 3, {0, 1, 0});
+  for (Vec2 p : {Vec2{0, 0}, Vec2{99, 0}, Vec2{50, 40}, Vec2{0, 79}, Vec2{99, 79}})
+    EXPECT_TRUE(Near(dev->ReadPixel(int(p.x), int(p.y)), {0, 1, 0})) << p.x << "," << p.y;
+  // Non-finite points draw nothing rather than anything.
+  dev->Clear(Color::Black());
+  Vec2 bad[3] = {{10, 10}, {std::nanf(""), 50}, {90, 70}};
+  dev->FillPolygon(bad, 3, Color::White());
+  EXPECT_EQ(CountNonBlack({0, 0, 100, 80}), 0);
+}
+
+TEST_F(DeviceTest, GeometryUsesVertexColoursAndRejectsBadIndices) {
+  engine::Vertex2D v[4] = {{{0, 0}, {1, 0, 0, 1}, {}},
+                           {{100, 0}, {1, 0, 0, 1}, {}},
+                           {{100, 80}, {1, 0, 0, 1}, {}},
+                           {{0, 80}, {1, 0, 0, 1}, {}}};
+  int bad[6] = {0, 1, 2, 0, 2, 7};
+  dev->FillGeometry(v, 4, bad, 6);
+  EXPECT_TRUE(Near(dev->ReadPixel(50, 40), Color::Black()));
+  int good[6] = {0, 1, 2, 0, 2, 3};
+  dev->FillGeometry(v, 4, good, 6);
+  EXPECT_TRUE(Near(dev->ReadPixel(50, 40), {1, 0, 0}));
+}
+
+TEST_F(DeviceTest, TextDrawsMeasuresAndAligns) {
+  Vec2 small = dev->MeasureText("Hi", 20), longer = dev->MeasureText("Hi there", 20);
+  Vec2 big = dev->MeasureText("Hi", 40);
+  EXPECT_GT(small.x, 0);
+  EXPECT_GT(longer.x, small.x);
+  EXPECT_GT(big.y, small.y * 1.5f);
+  EXPECT_GT(dev->MeasureText("a\nb", 20).y, small.y * 1.5f);
+  EXPECT_EQ(dev->MeasureText("", 20).x, 0);
+
+  // Right-aligned at x = 99 leaves the left half empty; left-aligned at 0 the right.
+  dev->DrawText("WW", {99, 40}, 24, Color::White(), engine::TextAlign::Right,
+                engine::TextVAlign::Middle);
+  EXPECT_GT(CountNonBlack({50, 0, 50, 80}), 20);
+  EXPECT_EQ(CountNonBlack({0, 0, 40, 80}), 0);
+  dev->Clear(Color::Black());
+  engine::TextStyle style;
+  style.size = 24;
+  style.outlineWidth = 2;
+  style.outlineColor = {0, 0, 1};
+  dev->DrawText("WW", {0, 0}, style);
+  EXPECT_GT(CountNonBlack({0, 0, 50, 40}), 20);
+  EXPECT_EQ(CountNonBlack({60, 0, 40, 80}), 0);
+}
+
+TEST_F(DeviceTest, MissingFontLogsOnceAndDrawsNothing) {
+  engine::LogCapture log;
+  dev->SetFontPath("/no/such/font.ttf");
+  dev->DrawText("abc", {10, 10}, 20, Color::White());
+  dev->DrawText("abc", {10, 10}, 20, Color::White());
+  EXPECT_EQ(CountNonBlack({0, 0, 100, 80}), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  EXPECT_GT(dev->MeasureText("abc", 20).x, 0);  // layout still gets a size
+}
+
+TEST_F(DeviceTest, RenderTargetsAndClipping) {
+  engine::Texture* t = dev->CreateRenderTarget(16, 8);
+  ASSERT_NE(t, nullptr);
+  dev->SetTarget(t);
+  EXPECT_EQ(dev->Width(), 16);
+  dev->Clear({0, 0, 1});
+  dev->SetTarget(nullptr);
+  EXPECT_EQ(dev->Width(), 100);
+  EXPECT_TRUE(Near(dev->ReadPixel(5, 5), Color::Black()));
+  dev->DrawTexture(t, {0, 0, 32, 16});
+  EXPECT_TRUE(Near(dev->ReadPixel(30, 14), {0, 0, 1}));
+
+  dev->SetClipRect({50, 0, 50, 80});
+  dev->FillRect({0, 0, 100, 80}, {1, 0, 0});
+  dev->ClearClip();
+  EXPECT_TRUE(Near(dev->ReadPixel(70, 40), {1, 0, 0}));
+  EXPECT_TRUE(Near(dev->ReadPixel(40, 40), Color::Black()));
+  dev->DestroyTexture(t);
+  EXPECT_TRUE(Near(dev->ReadPixel(-1, 5), Color::Clear()));
+}
+
+TEST_F(DeviceTest, SavePngWritesThePixels) {
+  dev->FillRect({0, 0, 50, 80}, {1, 0, 0});
+  std::string path = (std::filesystem::temp_directory_path() / "brawnix_device_test.png").string();
+  ASSERT_TRUE(dev->SavePng(path));
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 100);
+  EXPECT_EQ(s->h, 80);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  auto* px = static_cast<const Uint8*>(rgba->pixels);
+  EXPECT_EQ(px[0], 255);     // red at (0, 0)
+  EXPECT_EQ(px[99 * 4], 0);  // black at (99, 0)
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
+  std::remove(path.c_str());
+  engine::LogCapture log;
+  EXPECT_FALSE(dev->SavePng("/no/such/dir/x.png"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+}
+
+}  // namespace
