@@ -4,11 +4,15 @@
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+BX_ENUM_NAMES(CameraClear, {"SolidColor", CameraClear::SolidColor},
+              {"Nothing", CameraClear::Nothing});
 
 BX_REGISTER_RECORD(ViewportRect, BX_FIELD(x), BX_FIELD(y), BX_FIELD(width), BX_FIELD(height));
 

@@ -6,9 +6,14 @@
 #include "engine/render/RenderScratch.h"
 #include "engine/render/detail/PrimitiveMesh.h"
 #include "engine/render/detail/Shading.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
+
+BX_ENUM_NAMES(PrimitiveShape, {"Box", PrimitiveShape::Box}, {"Sphere", PrimitiveShape::Sphere},
+              {"Capsule", PrimitiveShape::Capsule}, {"Cylinder", PrimitiveShape::Cylinder},
+              {"Quad", PrimitiveShape::Quad});
 
 BX_REGISTER(MeshRenderer, Renderer, BX_FIELD(shape), BX_FIELD(size), BX_FIELD(center),
             BX_FIELD(material), BX_FIELD(color), BX_FIELD(outlineWidth), BX_FIELD(outlineColor),

@@ -6,10 +6,17 @@
 #include "engine/base/Random.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderScratch.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+BX_ENUM_NAMES(ParticleEmitShape, {"Point", ParticleEmitShape::Point},
+              {"Sphere", ParticleEmitShape::Sphere}, {"Circle", ParticleEmitShape::Circle},
+              {"Cone", ParticleEmitShape::Cone}, {"Box", ParticleEmitShape::Box});
+BX_ENUM_NAMES(ParticleSpace, {"Local", ParticleSpace::Local}, {"World", ParticleSpace::World});
+BX_ENUM_NAMES(ParticleLook, {"Square", ParticleLook::Square}, {"Circle", ParticleLook::Circle});
 
 BX_REGISTER_RECORD(ParticleBurst, BX_FIELD(time), BX_FIELD(count), BX_FIELD(cycles),
                    BX_FIELD(interval));
@@ -293,6 +300,9 @@ void ParticleSystem::Draw(const CameraView& view, RenderDevice& device, RenderSc
 
   s.verts.clear();
   s.indices.clear();
+  // Room for a full pool up front, so a new record count never allocates mid-play.
+  s.verts.reserve(m_particles.size() * std::size_t(sides));
+  s.indices.reserve(m_particles.size() * std::size_t(sides - 2) * 3);
   for (int i = 0; i < m_count; ++i) {
     const Particle& p = m_particles[std::size_t(i)];
     float t = p.age / p.lifetime;

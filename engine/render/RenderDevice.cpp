@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -26,7 +27,15 @@ DeviceImpl::~DeviceImpl() {
 }  // namespace detail
 
 RenderDevice::RenderDevice(std::unique_ptr<DeviceImpl> impl) : m_impl(std::move(impl)) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(m_impl->renderer, &info) == 0)
+    m_impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_BLEND);
+  // Enough for a busy frame's batches from the start.
+  m_impl->verts.reserve(4096);
+  m_impl->indices.reserve(8192);
+  m_impl->points.reserve(512);
+  m_impl->spanPoints.reserve(512);
   m_impl->text.SetRenderer(m_impl->renderer);
   m_impl->text.SetFontPath(DefaultFontPath());
 }
@@ -113,6 +122,10 @@ void* RenderDevice::NativeRenderer() const { return m_impl->renderer; }
 
 void RenderDevice::Clear(Color color) {
   SDL_Color c = ToSdl(color);
+  if (m_impl->Direct()) {
+    detail::FillAll(m_impl->Pixels(), c);
+    return;
+  }
   SDL_SetRenderDrawColor(m_impl->renderer, c.r, c.g, c.b, c.a);
   SDL_RenderClear(m_impl->renderer);
 }
@@ -121,6 +134,8 @@ void RenderDevice::FillGeometry(const Vertex2D* verts, int nverts, const int* in
                                 Texture* texture) {
   if (!verts || nverts < 3) return;
   auto& buf = m_impl->verts;
+  // Grown in powers of two, so batches of slowly rising size settle quickly.
+  if (buf.capacity() < std::size_t(nverts)) buf.reserve(std::bit_ceil(std::size_t(nverts)));
   buf.resize(std::size_t(nverts));
   for (int i = 0; i < nverts; ++i) {
     buf[i].position = {verts[i].pos.x, verts[i].pos.y};
@@ -211,6 +226,8 @@ void RenderDevice::DestroyTexture(Texture* texture) {
 void RenderDevice::SetTarget(Texture* target) {
   if (target && !target->IsRenderTarget()) return;
   m_target = target;
+  m_impl->targetBound = target != nullptr;
+  m_impl->clipOn = false;
   SDL_SetRenderTarget(m_impl->renderer, static_cast<SDL_Texture*>(NativeOf(target)));
   // Back on the screen the letterbox applies again; a target draws 1:1.
   if (!target && m_impl->logicalW > 0)
@@ -223,10 +240,15 @@ void RenderDevice::SetClipRect(Rect rect) {
              int(std::ceil(rect.h))};
   if (r.w < 0) r.w = 0;
   if (r.h < 0) r.h = 0;
+  m_impl->clipOn = true;
+  m_impl->clip = r;
   SDL_RenderSetClipRect(m_impl->renderer, &r);
 }
 
-void RenderDevice::ClearClip() { SDL_RenderSetClipRect(m_impl->renderer, nullptr); }
+void RenderDevice::ClearClip() {
+  m_impl->clipOn = false;
+  SDL_RenderSetClipRect(m_impl->renderer, nullptr);
+}
 
 bool RenderDevice::SavePng(const std::string& path) {
   int w = 0, h = 0;

@@ -65,7 +65,7 @@ void RenderDevice::FillArc(Vec2 center, float radius, float startDeg, float swee
   for (int i = 0; i <= n; ++i)
     pts[i + 1] = OnCircle(center, radius, startDeg + sweepDeg * float(i) / float(n));
   // A fan from the centre covers any sweep, convex or not.
-  FillPolygon(pts.data(), n + 2, color);
+  m_impl->FanPoints(pts.data(), n + 2, color, Width(), Height(), std::fabs(sweepDeg) <= 180);
 }
 
 void RenderDevice::FillRing(Vec2 center, float innerRadius, float outerRadius, Color color) {
@@ -121,7 +121,7 @@ void RenderDevice::FillStar(Vec2 center, float outerRadius, float innerRadius, i
     float rad = (i % 2 == 0) ? outerRadius : innerRadius;
     pts[i + 1] = OnCircle(center, rad, rotationDeg + 180.0f * float(i) / float(points));
   }
-  FillPolygon(pts.data(), n + 2, color);  // a fan from the centre
+  m_impl->FanPoints(pts.data(), n + 2, color, Width(), Height(), false);  // a fan from the centre
 }
 
 void RenderDevice::FillArrow(Rect r, float directionDeg, Color color) {

@@ -128,9 +128,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
   Rect px = view.pixelRect;
   m_device->SetClipRect(px);
   if (camera.clearFlags == CameraClear::SolidColor) {
-    bool whole = px.x <= 0 && px.y <= 0 && px.w >= float(m_device->Width()) &&
-                 px.h >= float(m_device->Height());
-    if (whole) {
+    if (CoversScreen(camera)) {
       m_device->Clear(camera.backgroundColor);
     } else {
       m_device->FillRect(px, camera.backgroundColor);
@@ -157,6 +155,12 @@ void RenderSystem::DrawCamera(Camera& camera) {
   m_device->ClearClip();
 }
 
+bool RenderSystem::CoversScreen(const Camera& c) const {
+  Rect px = c.PixelRect();
+  return px.x <= 0 && px.y <= 0 && px.Right() >= float(m_device->Width()) &&
+         px.Bottom() >= float(m_device->Height());
+}
+
 void RenderSystem::RenderPhase() {
   if (!m_device) return;
   // Texture cameras first, so this frame's screen shows this frame's picture.
@@ -166,7 +170,13 @@ void RenderSystem::RenderPhase() {
     return a->depth < b->depth;
   });
   m_device->SetTarget(nullptr);
-  m_device->Clear(m_screenClear);
+  // A camera clearing the whole screen makes clearing it here wasted work.
+  bool covered = false;
+  for (Camera* c : m_cameraOrder)
+    if (!c->renderToTexture && c->clearFlags == CameraClear::SolidColor &&
+        c->backgroundColor.a >= 1 && CoversScreen(*c))
+      covered = true;
+  if (!covered) m_device->Clear(m_screenClear);
   for (Camera* c : m_cameraOrder) DrawCamera(*c);
   m_device->SetTarget(nullptr);
 

@@ -65,6 +65,7 @@ class RenderSystem : public WorldSystem {
   void AddRenderer(Renderer* r);
   void RemoveRenderer(Renderer* r);
   void EnsureTarget(Camera& c);
+  bool CoversScreen(const Camera& c) const;
   void ReleaseTargets();
 
   struct SortItem {

@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
+
+BX_ENUM_NAMES(TextAlign, {"Left", TextAlign::Left}, {"Center", TextAlign::Center},
+              {"Right", TextAlign::Right});
+BX_ENUM_NAMES(TextVAlign, {"Top", TextVAlign::Top}, {"Middle", TextVAlign::Middle},
+              {"Bottom", TextVAlign::Bottom});
 
 BX_REGISTER(TextLabel3D, Renderer, BX_FIELD(text), BX_FIELD(color), BX_FIELD(fontSize),
             BX_FIELD(alignment), BX_FIELD(verticalAlignment), BX_FIELD(outlineWidth),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/detail/Raster.h"
 
 namespace engine::detail {
 
@@ -67,7 +68,14 @@ struct DeviceImpl {
   SDL_Window* window = nullptr;    // not owned
   SDL_Surface* surface = nullptr;  // owned; offscreen only
   SDL_Renderer* renderer = nullptr;
+  // SDL's software triangles cost several nanoseconds a pixel, its rectangle
+  // fills a fraction of that: on a software renderer flat-coloured shapes go
+  // out as horizontal spans instead.
+  bool software = false;
   int logicalW = 0, logicalH = 0;
+  bool targetBound = false;  // drawing into a render target
+  bool clipOn = false;
+  SDL_Rect clip{0, 0, 0, 0};
   std::vector<std::unique_ptr<Texture>> textures;
   TextCache text;
   // Reused buffers so steady drawing allocates nothing.
@@ -76,14 +84,28 @@ struct DeviceImpl {
   std::vector<SDL_Vertex> clipped;
   std::vector<int> clippedIdx;
   std::vector<Vec2> points;
+  std::vector<SDL_FRect> rects;
+  std::vector<SDL_FPoint> spanPoints;
+  SDL_Color rectColor{0, 0, 0, 0};
 
   ~DeviceImpl();
+  // Drawing straight into the offscreen surface (see Raster.h).
+  bool Direct() const { return surface && !targetBound && logicalW == 0; }
+  // The surface's pixels after SDL has drawn what it has queued.
+  PixelTarget Pixels();
   // Sends triangles to SDL, clipping any that reach far outside the target
   // (SDL 2.26's software rasteriser overflows on huge coordinates).
   void Submit(const SDL_Vertex* v, int nv, const int* idx, int nidx, SDL_Texture* tex, int targetW,
               int targetH);
-  // A convex polygon in `points` as a fan.
-  void FanPoints(const Vec2* pts, int n, Color color, int targetW, int targetH);
+  // A polygon as a fan from its first point; convex ones may go out as spans.
+  void FanPoints(const Vec2* pts, int n, Color color, int targetW, int targetH, bool convex = true);
+
+ private:
+  void AppendClipped(const SDL_Vertex* const tri[3], int targetW, int targetH);
+  void FlushGeometry(SDL_Texture* tex);
+  // Rows of a convex polygon appended to `rects`.
+  void SpanConvex(const SDL_FPoint* pts, int n, int targetW, int targetH);
+  void FlushRects();
 };
 
 }  // namespace engine::detail

@@ -1,8 +1,11 @@
-// Triangle submission with guard-band clipping.
+// Shapes to SDL: triangles with guard-band clipping, or, on a software
+// renderer, flat-coloured ones as rectangle spans.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/detail/DeviceImpl.h"
+#include "engine/render/detail/Raster.h"
+#include "engine/render/detail/Spans.h"
 
 namespace engine::detail {
 
@@ -14,6 +17,11 @@ struct Band {
     return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
   }
 };
+
+Band GuardBand(int w, int h) {
+  float g = float(std::max(w, h));
+  return {-g, -g, float(w) + g, float(h) + g};
+}
 
 SDL_Vertex LerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
   auto mix = [t](Uint8 p, Uint8 q) { return Uint8(std::lround(p + (float(q) - p) * t)); };
@@ -42,70 +50,164 @@ int ClipEdge(const SDL_Vertex* in, int n, SDL_Vertex* out, bool useX, float limi
   return m;
 }
 
-bool Finite(const SDL_FPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(const SDL_FPoint& p) { return FinitePoint(p); }
+
+bool SameColor(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 }  // namespace
+
+void DeviceImpl::AppendClipped(const SDL_Vertex* const tri[3], int targetW, int targetH) {
+  if (!Finite(tri[0]->position) || !Finite(tri[1]->position) || !Finite(tri[2]->position)) return;
+  Band band = GuardBand(targetW, targetH);
+  int base = int(clipped.size());
+  if (band.Inside(tri[0]->position) && band.Inside(tri[1]->position) &&
+      band.Inside(tri[2]->position)) {
+    for (int k = 0; k < 3; ++k) {
+      clipped.push_back(*tri[k]);
+      clippedIdx.push_back(base + k);
+    }
+    return;
+  }
+  SDL_Vertex a[8], b[8];
+  for (int k = 0; k < 3; ++k) a[k] = *tri[k];
+  int n = 3;
+  n = ClipEdge(a, n, b, true, band.minX, -1);
+  n = ClipEdge(b, n, a, true, band.maxX, 1);
+  n = ClipEdge(a, n, b, false, band.minY, -1);
+  n = ClipEdge(b, n, a, false, band.maxY, 1);
+  if (n < 3) return;
+  for (int k = 0; k < n; ++k) clipped.push_back(a[k]);
+  for (int k = 1; k + 1 < n; ++k) {
+    clippedIdx.push_back(base);
+    clippedIdx.push_back(base + k);
+    clippedIdx.push_back(base + k + 1);
+  }
+}
+
+void DeviceImpl::FlushGeometry(SDL_Texture* tex) {
+  if (!clippedIdx.empty())
+    SDL_RenderGeometry(renderer, tex, clipped.data(), int(clipped.size()), clippedIdx.data(),
+                       int(clippedIdx.size()));
+  clipped.clear();
+  clippedIdx.clear();
+}
+
+void DeviceImpl::SpanConvex(const SDL_FPoint* pts, int n, int targetW, int targetH) {
+  std::size_t first = rects.size();
+  ScanConvex(pts, n, targetW, targetH, [&](int y, int x0, int x1) {
+    // Rows with the same extent merge into one taller rectangle.
+    if (rects.size() > first) {
+      SDL_FRect& last = rects.back();
+      if (last.x == float(x0) && last.w == float(x1 - x0) && last.y + last.h == float(y)) {
+        last.h += 1;
+        return;
+      }
+    }
+    rects.push_back({float(x0), float(y), float(x1 - x0), 1});
+  });
+}
+
+PixelTarget DeviceImpl::Pixels() {
+  SDL_RenderFlush(renderer);
+  PixelTarget t;
+  t.pixels = static_cast<std::uint32_t*>(surface->pixels);
+  t.stride = surface->pitch / 4;
+  t.width = surface->w;
+  t.height = surface->h;
+  t.clip = {0, 0, surface->w, surface->h};
+  if (clipOn) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&t.clip, &clip, &r)) r = {0, 0, 0, 0};
+    t.clip = r;
+  }
+  return t;
+}
+
+void DeviceImpl::FlushRects() {
+  if (!rects.empty()) {
+    SDL_SetRenderDrawColor(renderer, rectColor.r, rectColor.g, rectColor.b, rectColor.a);
+    // Blending costs the software renderer about ten times a plain fill.
+    bool opaque = rectColor.a == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectsF(renderer, rects.data(), int(rects.size()));
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  }
+  rects.clear();
+}
 
 void DeviceImpl::Submit(const SDL_Vertex* v, int nv, const int* idx, int nidx, SDL_Texture* tex,
                         int targetW, int targetH) {
   int ntri = (idx ? nidx : nv) / 3;
   if (ntri <= 0) return;
-  float g = float(std::max(targetW, targetH));
-  Band band{-g, -g, float(targetW) + g, float(targetH) + g};
-
-  bool allInside = true;
-  for (int i = 0; i < nv && allInside; ++i) allInside = band.Inside(v[i].position);
   if (idx) {
     for (int i = 0; i < ntri * 3; ++i)
       if (idx[i] < 0 || idx[i] >= nv) return;  // malformed: draw nothing
   }
-  if (allInside) {
-    SDL_RenderGeometry(renderer, tex, v, nv, idx, idx ? ntri * 3 : 0);
+  if (Direct() && !tex) {
+    PixelTarget px = Pixels();
+    for (int t = 0; t < ntri; ++t) {
+      const SDL_Vertex* tri[3];
+      for (int k = 0; k < 3; ++k) tri[k] = &v[idx ? idx[t * 3 + k] : t * 3 + k];
+      if (SameColor(tri[0]->color, tri[1]->color) && SameColor(tri[0]->color, tri[2]->color)) {
+        SDL_FPoint p[3] = {tri[0]->position, tri[1]->position, tri[2]->position};
+        FillConvex(px, p, 3, tri[0]->color);
+      } else {
+        ShadeTriangle(px, tri);
+      }
+    }
     return;
   }
-
   clipped.clear();
   clippedIdx.clear();
-  SDL_Vertex a[8], b[8];
+  rects.clear();
+  bool spans = software && !tex;
+  // Runs of flat triangles become spans, the rest SDL triangles, in order.
   for (int t = 0; t < ntri; ++t) {
     const SDL_Vertex* tri[3];
     for (int k = 0; k < 3; ++k) tri[k] = &v[idx ? idx[t * 3 + k] : t * 3 + k];
-    if (!Finite(tri[0]->position) || !Finite(tri[1]->position) || !Finite(tri[2]->position))
-      continue;
-    int base = int(clipped.size());
-    if (band.Inside(tri[0]->position) && band.Inside(tri[1]->position) &&
-        band.Inside(tri[2]->position)) {
-      for (int k = 0; k < 3; ++k) {
-        clipped.push_back(*tri[k]);
-        clippedIdx.push_back(base + k);
-      }
-      continue;
-    }
-    for (int k = 0; k < 3; ++k) a[k] = *tri[k];
-    int n = 3;
-    n = ClipEdge(a, n, b, true, band.minX, -1);
-    n = ClipEdge(b, n, a, true, band.maxX, 1);
-    n = ClipEdge(a, n, b, false, band.minY, -1);
-    n = ClipEdge(b, n, a, false, band.maxY, 1);
-    if (n < 3) continue;
-    for (int k = 0; k < n; ++k) clipped.push_back(a[k]);
-    for (int k = 1; k + 1 < n; ++k) {
-      clippedIdx.push_back(base);
-      clippedIdx.push_back(base + k);
-      clippedIdx.push_back(base + k + 1);
+    bool flat =
+        spans && SameColor(tri[0]->color, tri[1]->color) && SameColor(tri[0]->color, tri[2]->color);
+    if (flat) {
+      if (tri[0]->color.a == 0) continue;
+      FlushGeometry(tex);
+      if (!rects.empty() && !SameColor(rectColor, tri[0]->color)) FlushRects();
+      rectColor = tri[0]->color;
+      SDL_FPoint p[3] = {tri[0]->position, tri[1]->position, tri[2]->position};
+      SpanConvex(p, 3, targetW, targetH);
+    } else {
+      FlushRects();
+      AppendClipped(tri, targetW, targetH);
     }
   }
-  if (clippedIdx.empty()) return;
-  SDL_RenderGeometry(renderer, tex, clipped.data(), int(clipped.size()), clippedIdx.data(),
-                     int(clippedIdx.size()));
+  FlushRects();
+  FlushGeometry(tex);
 }
 
-void DeviceImpl::FanPoints(const Vec2* pts, int n, Color color, int targetW, int targetH) {
+void DeviceImpl::FanPoints(const Vec2* pts, int n, Color color, int targetW, int targetH,
+                           bool convex) {
   if (n < 3) return;
   SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
   verts.resize(std::size_t(n));
   for (int i = 0; i < n; ++i) verts[i] = {{pts[i].x, pts[i].y}, c, {0, 0}};
+  if (Direct() && convex) {
+    spanPoints.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) spanPoints[i] = verts[i].position;
+    FillConvex(Pixels(), spanPoints.data(), n, c);
+    return;
+  }
+  if (software && convex) {
+    // The whole polygon at once: fewer, longer spans than its fan's triangles.
+    rects.clear();
+    rectColor = c;
+    spanPoints.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) spanPoints[i] = verts[i].position;
+    SpanConvex(spanPoints.data(), n, targetW, targetH);
+    FlushRects();
+    return;
+  }
   indices.clear();
   for (int i = 1; i + 1 < n; ++i) {
     indices.push_back(0);

@@ -208,4 +208,61 @@ TEST_F(DeviceTest, SavePngWritesThePixels) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
 }
 
+// The offscreen screen is written directly, render targets go through SDL:
+// both must cover the same pixels.
+TEST_F(DeviceTest, ScreenAndRenderTargetDrawAlike) {
+  auto scene = [](RenderDevice& d) {
+    d.Clear(Color::Black());
+    d.FillCircle({30, 30}, 17.3f, {1, 1, 1, 1});
+    d.FillRoundedRect({55, 10, 40, 30}, 9, {1, 1, 1, 0.5f});
+    engine::Vertex2D v[3] = {
+        {{10, 70}, {1, 0, 0, 1}, {}}, {{90, 50}, {0, 1, 0, 1}, {}}, {{60, 79}, {0, 0, 1, 1}, {}}};
+    d.FillGeometry(v, 3, nullptr, 0);
+  };
+  auto lit = [this](float& sum) {
+    int n = 0;
+    sum = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 100; ++x) {
+        Color c = dev->ReadPixel(x, y);
+        if (c.r + c.g + c.b > 0.05f) ++n;
+        sum += c.r + c.g + c.b;
+      }
+    return n;
+  };
+  scene(*dev);
+  float screenSum = 0, targetSum = 0;
+  int onScreen = lit(screenSum);
+  engine::Texture* t = dev->CreateRenderTarget(100, 80);
+  ASSERT_NE(t, nullptr);
+  dev->SetTarget(t);
+  scene(*dev);
+  int inTarget = lit(targetSum);
+  dev->SetTarget(nullptr);
+  EXPECT_GT(onScreen, 1500);
+  EXPECT_NEAR(inTarget, onScreen, onScreen * 0.03);
+  EXPECT_NEAR(targetSum, screenSum, screenSum * 0.03);
+}
+
+TEST(WindowDevice, DrawsOnAWindowOfTheDummyDriver) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("test", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(w, nullptr) << SDL_GetError();
+  {
+    auto dev = RenderDevice::CreateForWindow(w, false);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->Width(), 64);
+    dev->Clear(Color::Black());
+    dev->FillRect({0, 0, 32, 48}, {0, 1, 0});
+    EXPECT_TRUE(Near(dev->ReadPixel(10, 10), {0, 1, 0}));
+    EXPECT_TRUE(Near(dev->ReadPixel(50, 10), Color::Black()));
+    // Letterboxed into a logical size: drawing uses logical pixels.
+    dev->SetLogicalSize(32, 24);
+    EXPECT_EQ(dev->Width(), 32);
+    dev->Present();
+  }
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace

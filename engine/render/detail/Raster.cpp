@@ -1,0 +1,99 @@
+#include "engine/render/detail/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/detail/Spans.h"
+
+namespace engine::detail {
+
+namespace {
+
+inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// x / 255, exact for 0 .. 255 * 255.
+inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// SDL's "blend" mode: rgb = src * a + dst * (1 - a), alpha = a + dst * (1 - a).
+inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                           std::uint32_t a) {
+  std::uint32_t ia = 255 - a;
+  std::uint32_t da = dst >> 24, dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
+  return Pack(a + Div255(da * ia), Div255(r * a + dr * ia), Div255(g * a + dg * ia),
+              Div255(b * a + db * ia));
+}
+
+bool ClipRow(const PixelTarget& t, int y, int& x0, int& x1) {
+  if (y < t.clip.y || y >= t.clip.y + t.clip.h) return false;
+  x0 = std::max(x0, t.clip.x);
+  x1 = std::min(x1, t.clip.x + t.clip.w);
+  return x1 > x0;
+}
+
+}  // namespace
+
+void FillAll(const PixelTarget& t, SDL_Color c) {
+  std::uint32_t v = Pack(c.a, c.r, c.g, c.b);
+  for (int y = 0; y < t.height; ++y)
+    std::fill_n(t.pixels + std::ptrdiff_t(y) * t.stride, t.width, v);
+}
+
+void FillRow(const PixelTarget& t, int y, int x0, int x1, SDL_Color c) {
+  if (c.a == 0 || !ClipRow(t, y, x0, x1)) return;
+  std::uint32_t* row = t.pixels + std::ptrdiff_t(y) * t.stride;
+  if (c.a == 255) {
+    std::fill(row + x0, row + x1, Pack(255, c.r, c.g, c.b));
+    return;
+  }
+  for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], c.r, c.g, c.b, c.a);
+}
+
+void FillConvex(const PixelTarget& t, const SDL_FPoint* p, int n, SDL_Color c) {
+  if (c.a == 0) return;
+  ScanConvex(p, n, t.width, t.height, [&](int y, int x0, int x1) { FillRow(t, y, x0, x1, c); });
+}
+
+void ShadeTriangle(const PixelTarget& t, const SDL_Vertex* const tri[3]) {
+  const SDL_FPoint& p0 = tri[0]->position;
+  const SDL_FPoint& p1 = tri[1]->position;
+  const SDL_FPoint& p2 = tri[2]->position;
+  double e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p2.x - p0.x, e2y = p2.y - p0.y;
+  double det = e1x * e2y - e2x * e1y;
+  if (!(std::fabs(det) > 1e-9)) return;
+  // Each channel is a plane over the triangle: c0 + ddx * (x - x0) + ddy * (y - y0).
+  float c0[4], ddx[4], ddy[4];
+  const SDL_Color* cs[3] = {&tri[0]->color, &tri[1]->color, &tri[2]->color};
+  bool opaque = cs[0]->a == 255 && cs[1]->a == 255 && cs[2]->a == 255;
+  for (int k = 0; k < 4; ++k) {
+    auto ch = [k](const SDL_Color* c) {
+      return float(k == 0 ? c->r : k == 1 ? c->g : k == 2 ? c->b : c->a);
+    };
+    double d1 = ch(cs[1]) - ch(cs[0]), d2 = ch(cs[2]) - ch(cs[0]);
+    c0[k] = ch(cs[0]);
+    ddx[k] = float((d1 * e2y - d2 * e1y) / det);
+    ddy[k] = float((d2 * e1x - d1 * e2x) / det);
+  }
+  SDL_FPoint p[3] = {p0, p1, p2};
+  ScanConvex(p, 3, t.width, t.height, [&](int y, int x0, int x1) {
+    if (!ClipRow(t, y, x0, x1)) return;
+    std::uint32_t* row = t.pixels + std::ptrdiff_t(y) * t.stride;
+    float fx = float(x0) + 0.5f - p0.x, fy = float(y) + 0.5f - p0.y;
+    float c[4];
+    for (int k = 0; k < 4; ++k) c[k] = c0[k] + ddx[k] * fx + ddy[k] * fy;
+    auto q = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t r = q(c[0]), g = q(c[1]), b = q(c[2]);
+      if (opaque) {
+        row[x] = Pack(255, r, g, b);
+      } else {
+        std::uint32_t a = q(c[3]);
+        if (a) row[x] = Blend(row[x], r, g, b, a);
+      }
+      for (int k = 0; k < 4; ++k) c[k] += ddx[k];
+    }
+  });
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,26 @@
+#pragma once
+// Direct drawing into the offscreen ARGB8888 surface. SDL's software
+// renderer spends several nanoseconds a pixel on blended fills and triangles
+// and a fixed cost per rectangle; writing the rows here is many times faster.
+// Whatever SDL has queued is flushed first, so the order of drawing holds.
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine::detail {
+
+struct PixelTarget {
+  std::uint32_t* pixels = nullptr;
+  int stride = 0;  // in pixels
+  int width = 0, height = 0;
+  SDL_Rect clip{0, 0, 0, 0};  // already inside the surface
+};
+
+void FillAll(const PixelTarget& t, SDL_Color c);
+// One row [x0, x1) of y in colour c (blended by its alpha), inside the clip.
+void FillRow(const PixelTarget& t, int y, int x0, int x1, SDL_Color c);
+void FillConvex(const PixelTarget& t, const SDL_FPoint* p, int n, SDL_Color c);
+// A triangle with colours interpolated across it.
+void ShadeTriangle(const PixelTarget& t, const SDL_Vertex* const tri[3]);
+
+}  // namespace engine::detail
