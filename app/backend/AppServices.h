@@ -1,0 +1,26 @@
+#pragma once
+// What a scene builder gets from the app besides the world: where content and
+// data live, the content library, the drawing device and a way to quit.
+#include <string>
+
+namespace engine {
+class ContentLibrary;
+class RenderDevice;
+}  // namespace engine
+
+namespace app {
+
+struct AppServices {
+  std::string contentDir;
+  std::string dataDir;  // empty: the store's default place
+  bool headless = false;
+  engine::ContentLibrary* content = nullptr;
+  // The window's renderer, or the offscreen one in headless runs.
+  engine::RenderDevice* device = nullptr;
+
+  // Ends the run cleanly after the current frame (a bot that is done).
+  void RequestQuit() { quitRequested = true; }
+  bool quitRequested = false;
+};
+
+}  // namespace app

@@ -1,0 +1,62 @@
+#pragma once
+// The two ways the game runs, sharing one frame loop and one scene builder:
+//   RunWindow   - an SDL2 window (portrait 540 x 960, resizable, letterboxed),
+//                 mouse or touch as the pointer, sound when there is a device;
+//   RunHeadless - no window and no sound, a fixed 1/60 s step, as fast as it
+//                 goes, with an offscreen renderer for screenshots.
+// Both draw a 1080 x 1920 game view: pointer positions, cameras and the
+// canvas see the same pixels in either mode.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandRegistry.h"
+#include "app/backend/AppServices.h"
+#include "engine/base/Math.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// Builds the scene into a fresh world; false when it cannot (the run ends
+// with an error).
+using SceneBuilder = std::function<bool(engine::World&, AppServices&)>;
+
+// A scripted tap, for tests, bots and checks under a virtual display: at game
+// time `time` press at a game-view pixel, or at the centre of a node found
+// by path (a UI node's rectangle, or a world node through the main camera),
+// and release one frame later.
+struct ScriptedClick {
+  double time = 0.5;
+  std::optional<engine::Vec2> position;
+  std::string nodePath;
+};
+// "540,960", "540,960@2.5", "Canvas/Button@1" -> a click; nullopt when the
+// text is neither.
+std::optional<ScriptedClick> ParseClick(const std::string& text);
+
+struct RunOptions {
+  int frames = -1;      // stop after this many frames (-1: no limit)
+  double seconds = -1;  // stop after this much game time (-1: no limit)
+  std::vector<ScriptedClick> clicks;
+  bool render = false;      // headless: draw every frame offscreen
+  std::string screenshot;   // headless: draw the last frame and save it here
+  bool logHaptics = false;  // write vibration requests to the log
+  // Called with the world just before it is torn down (tests look inside).
+  std::function<void(engine::World&)> beforeExit;
+};
+using HeadlessOptions = RunOptions;
+
+inline constexpr int kViewWidth = 1080;
+inline constexpr int kViewHeight = 1920;
+inline constexpr int kWindowWidth = 540;
+inline constexpr int kWindowHeight = 960;
+inline constexpr double kHeadlessStep = 1.0 / 60.0;
+
+int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& run = {});
+int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOptions& run);
+
+}  // namespace app

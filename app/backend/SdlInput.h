@@ -1,0 +1,50 @@
+#pragma once
+// Turns SDL events into the game's single pointer and application events.
+// Mouse and touch both drive the pointer, one at a time; the synthetic twins
+// SDL makes of each (mouse events from touches, touches from the mouse) are
+// dropped. Minimising, losing focus or going to the background pauses the
+// application (world pause hooks, sound held) and coming back resumes it;
+// closing the window or SDL_QUIT asks the loop to end.
+// <SDL2/SDL.h>: the app reaches SDL's headers through the engine's link to it.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class SdlInput {
+ public:
+  // viewSize: the game view in pixels (the renderer's logical size), which
+  // mouse events already arrive in and touches are scaled to.
+  SdlInput(engine::World& world, engine::Vec2 viewSize) : m_world(world), m_view(viewSize) {}
+
+  void Handle(const SDL_Event& e);
+
+  bool QuitRequested() const { return m_quit; }
+  bool Minimised() const { return m_minimised; }
+  bool Paused() const { return m_paused; }
+
+ private:
+  void Push(int action, engine::Vec2 p);
+  void UpdatePause();
+  engine::Vec2 FingerPoint(const SDL_TouchFingerEvent& f) const {
+    return {f.x * m_view.x, f.y * m_view.y};
+  }
+
+  engine::World& m_world;
+  engine::Vec2 m_view;
+  bool m_mouseDown = false;
+  bool m_fingerDown = false;
+  SDL_FingerID m_finger = 0;
+  SDL_TouchID m_touch = 0;
+  bool m_minimised = false, m_focused = true, m_background = false, m_paused = false;
+  bool m_quit = false;
+};
+
+}  // namespace app

@@ -1,0 +1,132 @@
+#include "app/backend/Session.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/AudioLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+
+namespace app {
+
+using namespace engine;
+
+std::optional<ScriptedClick> ParseClick(const std::string& text) {
+  ScriptedClick c;
+  std::string what = text;
+  if (auto at = text.rfind('@'); at != std::string::npos) {
+    what = text.substr(0, at);
+    std::string when = text.substr(at + 1);
+    char* end = nullptr;
+    c.time = std::strtod(when.c_str(), &end);
+    if (when.empty() || *end != '\0' || !(c.time >= 0) || c.time > 1e6) return std::nullopt;
+  }
+  if (what.empty()) return std::nullopt;
+  if (auto comma = what.find(','); comma != std::string::npos) {
+    char* end = nullptr;
+    float x = std::strtof(what.c_str(), &end);
+    if (comma == 0 || end != what.c_str() + comma) return std::nullopt;
+    float y = std::strtof(what.c_str() + comma + 1, &end);
+    if (*end != '\0' || comma + 1 == what.size() || !std::isfinite(x) || !std::isfinite(y))
+      return std::nullopt;
+    c.position = Vec2{x, y};
+  } else {
+    c.nodePath = what;
+  }
+  return c;
+}
+
+Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, RenderDevice* device)
+    : m_run(run) {
+  m_services.contentDir = ResolveContentDir(opts);
+  m_services.dataDir = opts.dataDir;
+  m_services.headless = headless;
+  m_services.device = device;
+  m_world = std::make_unique<engine::World>();
+  m_content = std::make_unique<ContentLibrary>(*m_world);
+  m_content->Load(m_services.contentDir);  // problems are logged; the rest still loads
+  m_services.content = m_content.get();
+  Sounds().LoadDirectory(m_services.contentDir + "/sounds");
+  // The event system drains the pointer even before a canvas exists.
+  m_world->System<UiEventSystem>();
+  m_world->System<RenderSystem>();
+  std::vector<PointerEvent> stale;
+  Pointer().Drain(stale);
+  Pointer().SetScreenSize({float(kViewWidth), float(kViewHeight)});
+  m_clickDone.assign(run.clicks.size(), false);
+}
+
+Session::~Session() {
+  End();
+  if (auto* rs = m_world->FindSystem<RenderSystem>()) rs->SetDevice(nullptr);
+  m_content.reset();
+  m_world.reset();
+}
+
+bool Session::Build(const SceneBuilder& build) { return build && build(*m_world, m_services); }
+
+bool Session::Resolve(const ScriptedClick& c, Vec2& out) {
+  if (c.position) {
+    out = *c.position;
+    return true;
+  }
+  SceneNode* n = m_world->Find(c.nodePath);
+  if (!n || !n->ActiveInHierarchy()) return false;
+  if (auto* rt = n->GetComponent<RectTransform>()) {
+    Canvas* canvas = n->GetComponentInParent<Canvas>();
+    if (!canvas) return false;
+    canvas->Layout();
+    out = rt->ScreenCenter();
+    return true;
+  }
+  Camera* cam = Camera::Main(*m_world);
+  if (!cam) return false;
+  out = cam->WorldToScreenPoint(n->Position()).xy();
+  return true;
+}
+
+void Session::DueTaps(std::vector<Tap>& out) {
+  out.clear();
+  for (Vec2 p : m_pendingUps) out.push_back({false, p});
+  m_pendingUps.clear();
+  double now = m_world->TimeExact();
+  for (std::size_t i = 0; i < m_run.clicks.size(); ++i) {
+    const ScriptedClick& c = m_run.clicks[i];
+    if (m_clickDone[i] || now + 1e-9 < c.time) continue;
+    m_clickDone[i] = true;
+    Vec2 p;
+    if (!Resolve(c, p)) {
+      Log::Warning("Scripted click: no active node \"" + c.nodePath + "\"");
+      continue;
+    }
+    out.push_back({true, p});
+    m_pendingUps.push_back(p);
+  }
+}
+
+void Session::Tick(float dt) {
+  m_world->Tick(dt);
+  ++m_frames;
+}
+
+bool Session::Finished() const {
+  if (m_services.quitRequested) return true;
+  if (m_run.frames >= 0 && m_frames >= m_run.frames) return true;
+  return m_run.seconds >= 0 && m_world->TimeExact() + 1e-9 >= m_run.seconds;
+}
+
+void Session::End() {
+  if (m_ended) return;
+  m_ended = true;
+  m_world->SendApplicationQuit();
+  if (m_run.beforeExit) m_run.beforeExit(*m_world);
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+// What both runners share: the world with its content, sounds and systems,
+// the scene built into it, scripted clicks, the stop conditions and an
+// orderly end (quit hooks first, then the scene, before the device goes).
+#include <memory>
+#include <vector>
+
+#include "app/backend/Runner.h"
+
+namespace engine {
+class World;
+class ContentLibrary;
+}  // namespace engine
+
+namespace app {
+
+class Session {
+ public:
+  Session(GlobalOptions& opts, const RunOptions& run, bool headless, engine::RenderDevice* device);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  engine::World& World() { return *m_world; }
+  AppServices& Services() { return m_services; }
+
+  bool Build(const SceneBuilder& build);
+  // Game-view pixels of the scripted presses and releases due now; each
+  // press is released one frame after it was made.
+  struct Tap {
+    bool down;
+    engine::Vec2 position;
+  };
+  void DueTaps(std::vector<Tap>& out);
+  void Tick(float dt);
+  // A frame or time limit was reached, or the scene asked to quit.
+  bool Finished() const;
+  // Sends the quit hooks and runs beforeExit; the destructor calls it too.
+  void End();
+
+ private:
+  bool Resolve(const ScriptedClick& c, engine::Vec2& out);
+
+  const RunOptions& m_run;
+  AppServices m_services;
+  std::unique_ptr<engine::World> m_world;
+  std::unique_ptr<engine::ContentLibrary> m_content;
+  std::vector<bool> m_clickDone;
+  std::vector<engine::Vec2> m_pendingUps;
+  int m_frames = 0;
+  bool m_ended = false;
+};
+
+}  // namespace app

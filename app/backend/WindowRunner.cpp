@@ -1,0 +1,136 @@
+// The window loop on SDL2: a portrait window letterboxed to the 9:16 game
+// view, real frame times, sound when the machine has it.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/backend/Runner.h"
+#include "app/backend/SdlInput.h"
+#include "app/backend/Session.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Haptics.h"
+#include "engine/base/Log.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/ui/OpenUrl.h"
+
+namespace app {
+
+namespace {
+
+class SdlUrlOpener final : public engine::UrlOpener {
+ public:
+  bool Open(const std::string& address) override { return SDL_OpenURL(address.c_str()) == 0; }
+};
+
+// Scripted taps go through SDL's queue like real clicks, so they take the
+// same path (window to game-view mapping, filtering) as a hand on the mouse.
+void PushTap(SDL_Window* window, SDL_Renderer* renderer, const Session::Tap& t) {
+  int wx = 0, wy = 0;
+  SDL_RenderLogicalToWindow(renderer, t.position.x, t.position.y, &wx, &wy);
+  SDL_Event e{};
+  e.type = t.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(window);
+  e.button.which = 0;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = t.down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = wx;
+  e.button.y = wy;
+  SDL_PushEvent(&e);
+}
+
+struct SdlVideo {
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  ~SdlVideo() {
+    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+};
+
+}  // namespace
+
+int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& run) {
+  SdlVideo video;
+  if (!video.ok) {
+    std::fprintf(stderr, "brawnix: cannot open a window: %s (try --headless)\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow("Brawnix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                       kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::fprintf(stderr, "brawnix: cannot open a window: %s (try --headless)\n", SDL_GetError());
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window, kWindowWidth / 3, kWindowHeight / 3);
+  int rc = 0;
+  {
+    std::unique_ptr<engine::RenderDevice> device =
+        engine::RenderDevice::CreateForWindow(window, true);
+    if (!device) {
+      SDL_DestroyWindow(window);
+      return 1;
+    }
+    // Letterboxed 9:16 at any window size; SDL maps mouse and touch into it.
+    device->SetLogicalSize(kViewWidth, kViewHeight);
+    auto* renderer = static_cast<SDL_Renderer*>(device->NativeRenderer());
+    engine::OpenAudio();  // false: no sound, and that is fine
+    SdlUrlOpener opener;
+    engine::UrlOpener* oldOpener = engine::SetUrlOpener(&opener);
+    engine::LogHaptics logHaptics;
+    engine::HapticsDevice* oldHaptics = run.logHaptics ? engine::SetHaptics(&logHaptics) : nullptr;
+    {
+      Session session(opts, run, false, device.get());
+      auto& render = session.World().System<engine::RenderSystem>();
+      render.SetDevice(device.get());
+      SdlInput input(session.World(), device->Size());
+      if (!session.Build(build)) {
+        std::fprintf(stderr, "brawnix: the scene could not be built\n");
+        rc = 1;
+      } else {
+        std::vector<Session::Tap> taps;
+        Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        bool quitPushed = false;
+        SDL_Event e;
+        while (!input.QuitRequested()) {
+          while (SDL_PollEvent(&e)) input.Handle(e);
+          if (input.QuitRequested()) break;
+          if (input.Minimised()) {
+            // Nothing to show: sleep until something happens.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+          }
+          session.DueTaps(taps);
+          for (const Session::Tap& t : taps) PushTap(window, renderer, t);
+          Uint64 now = SDL_GetPerformanceCounter();
+          double dt = double(now - last) / double(freq);
+          last = now;
+          session.Tick(static_cast<float>(dt));
+          // Limits and a scene's own quit close the window the way a user does.
+          if (session.Finished() && !quitPushed) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            quitPushed = true;
+          }
+          // Without a working vsync (virtual displays) keep to about 60 frames a second.
+          double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
+          if (spent < kHeadlessStep) SDL_Delay(Uint32((kHeadlessStep - spent) * 1000.0));
+        }
+      }
+      session.End();
+      render.SetDevice(nullptr);
+    }
+    engine::SetUrlOpener(oldOpener);
+    if (run.logHaptics) engine::SetHaptics(oldHaptics);
+    engine::CloseAudio();
+  }
+  SDL_DestroyWindow(window);
+  return rc;
+}
+
+}  // namespace app
