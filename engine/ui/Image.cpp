@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include "engine/content/EnumNames.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDraw.h"
 
@@ -8,6 +9,15 @@ namespace engine {
 BX_REGISTER(Image, Graphic, BX_FIELD(shape), BX_FIELD(cornerRadius), BX_FIELD(thickness),
             BX_FIELD(points), BX_FIELD(innerRatio), BX_FIELD(type), BX_FIELD(fillMethod),
             BX_FIELD(fillOrigin), BX_FIELD(fillClockwise), BX_FIELD(fillAmount));
+
+// Content may name the values ("RoundedRect") instead of numbering them.
+BX_ENUM_NAMES(ImageShape, {"Rect", ImageShape::Rect}, {"RoundedRect", ImageShape::RoundedRect},
+              {"Circle", ImageShape::Circle}, {"Ring", ImageShape::Ring},
+              {"Star", ImageShape::Star}, {"Arrow", ImageShape::Arrow},
+              {"Triangle", ImageShape::Triangle}, {"Heart", ImageShape::Heart});
+BX_ENUM_NAMES(ImageType, {"Simple", ImageType::Simple}, {"Filled", ImageType::Filled});
+BX_ENUM_NAMES(FillMethod, {"Horizontal", FillMethod::Horizontal},
+              {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360});
 
 void Image::BuildGeometry(const Rect& local, UiDrawScratch& scratch) const {
   ShapeParams p;

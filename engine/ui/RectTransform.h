@@ -41,6 +41,8 @@ class RectTransform : public Behaviour {
   // The pivot's position in canvas units and in screen pixels.
   Vec2 CanvasPosition() const { return m_toCanvas.Apply({0, 0}); }
   Vec2 ScreenPosition() const { return m_toScreen.Apply({0, 0}); }
+  // The rectangle's centre in screen pixels (where a bot taps it).
+  Vec2 ScreenCenter() const { return m_toScreen.Apply(m_localRect.Center()); }
   // Corners in screen pixels: bottom-left, top-left, top-right, bottom-right.
   void ScreenCorners(Vec2 out[4]) const;
   bool ContainsScreenPoint(Vec2 screen) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/EnumNames.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -10,6 +11,12 @@ namespace engine {
 BX_REGISTER(Text, Graphic, BX_FIELD(text), BX_FIELD(fontSize), BX_FIELD(alignment),
             BX_FIELD(outlineColor), BX_FIELD(outlineWidth), BX_FIELD(bestFit),
             BX_FIELD(minFontSize), BX_FIELD(maxFontSize));
+
+BX_ENUM_NAMES(TextAnchor, {"UpperLeft", TextAnchor::UpperLeft},
+              {"UpperCenter", TextAnchor::UpperCenter}, {"UpperRight", TextAnchor::UpperRight},
+              {"MiddleLeft", TextAnchor::MiddleLeft}, {"MiddleCenter", TextAnchor::MiddleCenter},
+              {"MiddleRight", TextAnchor::MiddleRight}, {"LowerLeft", TextAnchor::LowerLeft},
+              {"LowerCenter", TextAnchor::LowerCenter}, {"LowerRight", TextAnchor::LowerRight});
 
 float Text::FitSize(RenderDevice& device, float ppu, Vec2 box) {
   if (m_fitText == text && m_fitPixelsPerUnit == ppu && m_fitMin == minFontSize &&
