@@ -48,10 +48,20 @@ void Button::OnPointerClick(const PointerEventData&) { Click(); }
 void Button::Click() {
   if (!IsActiveAndEnabled() || !IsInteractable()) return;
   ++m_clicks;
-  // A copy: a callback may add or clear listeners, or click again.
-  std::vector<Callback<>> calls = onClick;
-  for (auto& call : calls)
+  // Called from a copy: a callback may add or clear listeners. A click from
+  // inside a callback gets a copy of its own.
+  if (m_calling) {
+    std::vector<Callback<>> nested = onClick;
+    for (auto& call : nested)
+      if (call) call();
+    return;
+  }
+  m_calling = true;
+  m_calls.assign(onClick.begin(), onClick.end());
+  for (auto& call : m_calls)
     if (call) call();
+  m_calls.clear();
+  m_calling = false;
 }
 
 void Button::OnDisable() {

@@ -45,7 +45,9 @@ class Button : public PointerHandler {
   void ShowState();
 
   bool m_pressed = false;
+  bool m_calling = false;
   int m_clicks = 0;
+  std::vector<Callback<>> m_calls;  // the listeners being called, reused
 };
 
 }  // namespace engine

@@ -238,3 +238,24 @@ TEST_F(UiTest, LostReleaseEndsTheOldPressWithoutAClick) {
   EXPECT_EQ(b->got.size(), 3u);
   EXPECT_EQ(Pointer().Position(), Screen({0, 0}));
 }
+
+TEST_F(UiTest, ListenersMayChangeTheListWhileCalled) {
+  Button* b = MakeButton("b", {0, 0}, {200, 100});
+  int first = 0, second = 0, nested = 0;
+  b->AddListener([&] {
+    ++first;
+    b->onClick.clear();  // the rest of this click still runs
+    b->AddListener([&] { ++nested; });
+  });
+  b->AddListener([&] {
+    ++second;
+    if (second == 1) b->Click();  // a click from inside a click
+  });
+  Click(Screen({0, 0}));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(nested, 1);  // the nested click saw the new list
+  Click(Screen({0, 0}));
+  EXPECT_EQ(nested, 2);
+  EXPECT_EQ(b->ClickCount(), 3);
+}
