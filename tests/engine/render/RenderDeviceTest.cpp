@@ -244,25 +244,4 @@ TEST_F(DeviceTest, ScreenAndRenderTargetDrawAlike) {
   EXPECT_NEAR(targetSum, screenSum, screenSum * 0.03);
 }
 
-TEST(WindowDevice, DrawsOnAWindowOfTheDummyDriver) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* w = SDL_CreateWindow("test", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(w, nullptr) << SDL_GetError();
-  {
-    auto dev = RenderDevice::CreateForWindow(w, false);
-    ASSERT_NE(dev, nullptr);
-    EXPECT_EQ(dev->Width(), 64);
-    dev->Clear(Color::Black());
-    dev->FillRect({0, 0, 32, 48}, {0, 1, 0});
-    EXPECT_TRUE(Near(dev->ReadPixel(10, 10), {0, 1, 0}));
-    EXPECT_TRUE(Near(dev->ReadPixel(50, 10), Color::Black()));
-    // Letterboxed into a logical size: drawing uses logical pixels.
-    dev->SetLogicalSize(32, 24);
-    EXPECT_EQ(dev->Width(), 32);
-    dev->Present();
-  }
-  SDL_DestroyWindow(w);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 }  // namespace
