@@ -18,7 +18,13 @@ namespace {
 
 fs::path SuiteDir() {
   if (const char* env = std::getenv("BRAWNIX_JSONTESTSUITE_DIR"); env && *env) return env;
-  return fs::path(BRAWNIX_SOURCE_CONTENT_DIR) / ".." / ".." / "shared" / "data" / "jsontestsuite";
+  // The shared test data sits beside the checkout; a checkout elsewhere
+  // still finds the workplace's copy.
+  fs::path beside =
+      fs::path(BRAWNIX_SOURCE_CONTENT_DIR) / ".." / ".." / "shared" / "data" / "jsontestsuite";
+  std::error_code ec;
+  if (fs::is_directory(beside, ec)) return beside;
+  return "/work/shared/data/jsontestsuite";
 }
 
 std::string ReadAll(const fs::path& p) {
