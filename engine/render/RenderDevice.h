@@ -123,6 +123,8 @@ class RenderDevice {
   // Aligns the text inside rect.
   void DrawTextInRect(std::string_view utf8, Rect rect, const TextStyle& style);
   Vec2 MeasureText(std::string_view utf8, float pixelSize);
+  // Rendered strings held in the cache (for tests and diagnostics).
+  std::size_t CachedTextCount() const;
   // The font file; takes effect for text drawn afterwards. Default DejaVu Sans.
   void SetFontPath(const std::string& path);
   static const char* DefaultFontPath();

@@ -9,7 +9,15 @@ namespace engine {
 
 namespace {
 
-int PixelSize(float size) { return size < 1 ? 0 : int(std::lround(std::fmin(size, 1024.0f))); }
+// Sizes above 20 px snap to steps of about 4 %, and the string is drawn
+// scaled by what is left: a label whose size is tweened then reuses a few
+// cached renderings instead of making one every frame.
+int PixelSize(float size) {
+  if (!(size >= 1)) return 0;
+  size = std::fmin(size, 1024.0f);
+  if (size <= 20) return int(std::lround(size));
+  return int(std::lround(std::exp2(std::round(std::log2(size) * 16) / 16)));
+}
 
 void Blit(SDL_Renderer* r, SDL_Texture* tex, Color color, float x, float y, float w, float h) {
   SDL_Color c = detail::ToSdl(color);
@@ -24,27 +32,28 @@ void Blit(SDL_Renderer* r, SDL_Texture* tex, Color color, float x, float y, floa
 
 void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& style) {
   int outline = style.outlineWidth > 0 ? std::max(1, int(std::lround(style.outlineWidth))) : 0;
-  const auto* e = m_impl->text.Get(utf8, PixelSize(style.size), outline);
+  int px = PixelSize(style.size);
+  const auto* e = m_impl->text.Get(utf8, px, outline);
   if (!e) return;
-  float sx = style.stretchX > 0 && std::isfinite(style.stretchX) ? style.stretchX : 1.0f;
-  float w = float(e->width) * sx, h = float(e->height);
+  float stretch = style.stretchX > 0 && std::isfinite(style.stretchX) ? style.stretchX : 1.0f;
+  float k = style.size / float(px);
+  // Whole-pixel sizes and corners keep glyphs crisp.
+  float w = std::max(1.0f, std::round(float(e->width) * k * stretch));
+  float h = std::max(1.0f, std::round(float(e->height) * k));
+  float sx = w / float(e->width), sy = h / float(e->height);
   float x = pos.x - (style.align == TextAlign::Center  ? w * 0.5f
                      : style.align == TextAlign::Right ? w
                                                        : 0.0f);
   float y = pos.y - (style.valign == TextVAlign::Middle   ? h * 0.5f
                      : style.valign == TextVAlign::Bottom ? h
                                                           : 0.0f);
-  x = std::round(x);  // whole pixels keep glyphs crisp
+  x = std::round(x);
   y = std::round(y);
-  if (e->outlineTex) {
-    int ow = 0, oh = 0;
-    SDL_QueryTexture(e->outlineTex, nullptr, nullptr, &ow, &oh);
-    Blit(m_impl->renderer, e->outlineTex, style.outlineColor, x, y, float(ow) * sx, float(oh));
-  }
-  int fw = 0, fh = 0;
-  SDL_QueryTexture(e->fill, nullptr, nullptr, &fw, &fh);
-  Blit(m_impl->renderer, e->fill, style.color, x + float(e->outline) * sx, y + float(e->outline),
-       float(fw) * sx, float(fh));
+  if (e->outlineTex)
+    Blit(m_impl->renderer, e->outlineTex, style.outlineColor, x, y, float(e->outlineW) * sx,
+         float(e->outlineH) * sy);
+  Blit(m_impl->renderer, e->fill, style.color, x + float(e->outline) * sx,
+       y + float(e->outline) * sy, float(e->fillW) * sx, float(e->fillH) * sy);
 }
 
 void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, float pixelSize, Color color,
@@ -67,10 +76,15 @@ void RenderDevice::DrawTextInRect(std::string_view utf8, Rect rect, const TextSt
   DrawText(utf8, p, style);
 }
 
+std::size_t RenderDevice::CachedTextCount() const { return m_impl->text.Count(); }
+
 Vec2 RenderDevice::MeasureText(std::string_view utf8, float pixelSize) {
   int size = PixelSize(pixelSize);
-  if (const auto* e = m_impl->text.Get(utf8, size, 0)) return {float(e->width), float(e->height)};
-  return m_impl->text.Measure(utf8, size);
+  if (size == 0) return {0, 0};
+  float k = pixelSize / float(size);
+  if (const auto* e = m_impl->text.Get(utf8, size, 0))
+    return {std::round(float(e->width) * k), std::round(float(e->height) * k)};
+  return m_impl->text.Measure(utf8, size) * k;
 }
 
 }  // namespace engine

@@ -31,6 +31,7 @@ class TextCache {
     SDL_Texture* fill = nullptr;
     SDL_Texture* outlineTex = nullptr;  // larger by the outline on each side
     int width = 0, height = 0;          // of the whole entry (outline included)
+    int fillW = 0, fillH = 0, outlineW = 0, outlineH = 0;
     std::uint64_t lastUsed = 0;
   };
 
@@ -50,6 +51,7 @@ class TextCache {
 
  private:
   TTF_Font* Font(int size, int outline);
+  void CloseFonts();
   void Release(Entry& e);
   const char* Terminated(std::string_view text);
 
@@ -58,7 +60,11 @@ class TextCache {
   std::string m_fontPath;
   bool m_fontFailed = false;
   bool m_ttfStarted = false;
-  std::unordered_map<int, TTF_Font*> m_fonts;  // size | outline << 16
+  struct FontSlot {
+    TTF_Font* font = nullptr;
+    int size = 0, outline = 0;
+  };
+  FontSlot m_fillFont, m_outlineFont;
   std::unordered_multimap<std::uint64_t, Entry> m_entries;
   std::string m_scratch;
   std::uint64_t m_frame = 0;

@@ -19,8 +19,7 @@ bool HasNewline(std::string_view s) { return s.find('\n') != std::string_view::n
 
 TextCache::~TextCache() {
   Flush();
-  for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
-  m_fonts.clear();
+  CloseFonts();
   if (m_ttfStarted) TTF_Quit();
 }
 
@@ -38,16 +37,13 @@ void TextCache::Flush() {
 void TextCache::SetFontPath(const std::string& path) {
   if (path == m_fontPath) return;
   Flush();
-  for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
-  m_fonts.clear();
+  CloseFonts();
   m_fontPath = path;
   m_fontFailed = false;
 }
 
 TTF_Font* TextCache::Font(int size, int outline) {
   if (m_fontFailed) return nullptr;
-  int key = size | (outline << 16);
-  if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
   if (!m_ttfStarted) {
     if (TTF_Init() != 0) {
       Log::Error(std::string("Text: cannot start SDL_ttf: ") + TTF_GetError());
@@ -56,17 +52,33 @@ TTF_Font* TextCache::Font(int size, int outline) {
     }
     m_ttfStarted = true;
   }
-  TTF_Font* f = TTF_OpenFont(m_fontPath.c_str(), size);
-  if (!f) {
-    // Once: text then draws nothing, but layout still gets sizes from Measure.
-    Log::Error("Text: cannot open font " + m_fontPath + ": " + TTF_GetError());
-    m_fontFailed = true;
-    return nullptr;
+  // One font for fills and one for outlines, resized as asked: opening a font
+  // per size would read the file again for every size a tween passes through.
+  FontSlot& slot = outline > 0 ? m_outlineFont : m_fillFont;
+  if (!slot.font) {
+    slot.font = TTF_OpenFont(m_fontPath.c_str(), size);
+    if (!slot.font) {
+      // Once: text then draws nothing, but layout still gets sizes from Measure.
+      Log::Error("Text: cannot open font " + m_fontPath + ": " + TTF_GetError());
+      m_fontFailed = true;
+      return nullptr;
+    }
+    TTF_SetFontHinting(slot.font, TTF_HINTING_LIGHT);
+    slot.size = size;
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  if (outline > 0) TTF_SetFontOutline(f, outline);
-  m_fonts.emplace(key, f);
-  return f;
+  if (slot.size != size && TTF_SetFontSize(slot.font, size) == 0) slot.size = size;
+  if (slot.outline != outline) {
+    TTF_SetFontOutline(slot.font, outline);
+    slot.outline = outline;
+  }
+  return slot.font;
+}
+
+void TextCache::CloseFonts() {
+  for (FontSlot* slot : {&m_fillFont, &m_outlineFont}) {
+    if (slot->font) TTF_CloseFont(slot->font);
+    *slot = FontSlot{};
+  }
 }
 
 const char* TextCache::Terminated(std::string_view text) {
@@ -115,10 +127,14 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
   e.size = size;
   e.outline = outl ? outline : 0;
   e.fill = SDL_CreateTextureFromSurface(m_renderer, fill);
+  e.fillW = fill->w;
+  e.fillH = fill->h;
   e.width = fill->w + 2 * e.outline;
   e.height = fill->h + 2 * e.outline;
   if (outl) {
     e.outlineTex = SDL_CreateTextureFromSurface(m_renderer, outl);
+    e.outlineW = outl->w;
+    e.outlineH = outl->h;
     e.width = std::max(e.width, outl->w);
     e.height = std::max(e.height, outl->h);
     SDL_FreeSurface(outl);
@@ -128,8 +144,13 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
     Release(e);
     return nullptr;
   }
+  // Drawn a few per cent off their size (see RenderText.cpp): smooth scaling.
   SDL_SetTextureBlendMode(e.fill, SDL_BLENDMODE_BLEND);
-  if (e.outlineTex) SDL_SetTextureBlendMode(e.outlineTex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(e.fill, SDL_ScaleModeLinear);
+  if (e.outlineTex) {
+    SDL_SetTextureBlendMode(e.outlineTex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.outlineTex, SDL_ScaleModeLinear);
+  }
   e.lastUsed = m_frame;
   auto it = m_entries.emplace(key, std::move(e));
   return &it->second;

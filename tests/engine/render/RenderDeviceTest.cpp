@@ -157,6 +157,22 @@ TEST_F(DeviceTest, TextDrawsMeasuresAndAligns) {
   EXPECT_EQ(CountNonBlack({60, 0, 40, 80}), 0);
 }
 
+TEST_F(DeviceTest, TweenedTextSizeReusesAFewRenderings) {
+  std::size_t before = dev->CachedTextCount();
+  float firstWidth = 0, lastWidth = 0;
+  for (int i = 0; i <= 200; ++i) {
+    float size = 40 + 8 * float(i) / 200;  // a punch from 40 to 48 px
+    dev->DrawText("123", {50, 40}, size, Color::White(), engine::TextAlign::Center,
+                  engine::TextVAlign::Middle);
+    float w = dev->MeasureText("123", size).x;
+    if (i == 0) firstWidth = w;
+    lastWidth = w;
+  }
+  EXPECT_LE(dev->CachedTextCount() - before, 6u);
+  // Still drawn at the size asked for, not the snapped one.
+  EXPECT_NEAR(lastWidth / firstWidth, 48.0f / 40.0f, 0.04f);
+}
+
 TEST_F(DeviceTest, MissingFontLogsOnceAndDrawsNothing) {
   engine::LogCapture log;
   dev->SetFontPath("/no/such/font.ttf");
