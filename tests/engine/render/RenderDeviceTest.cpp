@@ -155,6 +155,12 @@ TEST_F(DeviceTest, TextDrawsMeasuresAndAligns) {
   dev->DrawText("WW", {0, 0}, style);
   EXPECT_GT(CountNonBlack({0, 0, 50, 40}), 20);
   EXPECT_EQ(CountNonBlack({60, 0, 40, 80}), 0);
+
+  // Drawing order holds between text and the shapes drawn after it.
+  dev->FillRect({0, 0, 60, 40}, {0, 1, 0});
+  for (int y = 0; y < 40; y += 3)
+    for (int x = 0; x < 60; x += 3)
+      ASSERT_TRUE(Near(dev->ReadPixel(x, y), {0, 1, 0})) << x << "," << y;
 }
 
 TEST_F(DeviceTest, TweenedTextSizeReusesAFewRenderings) {
