@@ -8,6 +8,8 @@
 #include "app/CommandRegistry.h"
 #include "app/backend/Runner.h"
 #include "app/backend/Showcase.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/PrefsStore.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Brawnix - a puzzle-battle game for phones held upright"};
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
   }
 
   app::ApplySeed(opts);
+  // The player's progress: one store file in the data folder, opened once.
+  engine::SetPrefs(engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db"));
   // Until the game has its own scene, both modes run the engine showcase.
   app::SceneBuilder scene = app::BuildShowcase;
   return opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);

@@ -8,6 +8,11 @@
 #include <string>
 
 #include "app/CommandRegistry.h"
+#include "app/backend/AppServices.h"
+#include "app/backend/Showcase.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/ui/UiEventSystem.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -98,12 +103,30 @@ void BuildDemoScene(World& world) {
 
 }  // namespace
 
+// What a scene needs beyond the world while it runs: the content library
+// and the services handed to app scene builders.
+struct SceneHost {
+  std::unique_ptr<engine::ContentLibrary> content;
+  AppServices services;
+};
+
 // The scenes the command knows by name; false for any other name. The game's
-// and the showcase's builders belong here once they exist.
-bool BuildScene(const std::string& name, engine::World& world) {
+// builder belongs here once it exists.
+bool BuildScene(const std::string& name, engine::World& world, SceneHost& host,
+                const std::string& contentDir) {
   if (name == "demo") {
     BuildDemoScene(world);
     return true;
+  }
+  if (name == "showcase") {
+    host.content = std::make_unique<engine::ContentLibrary>(world);
+    host.content->Load(contentDir);  // problems are logged; the rest still loads
+    engine::Sounds().LoadDirectory(contentDir + "/sounds");
+    world.System<engine::UiEventSystem>();
+    host.services.contentDir = contentDir;
+    host.services.headless = true;
+    host.services.content = host.content.get();
+    return BuildShowcase(world, host.services);
   }
   return false;
 }
@@ -127,12 +150,12 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 struct ShotOptions {
   std::string out;
-  std::string scene = "demo";
+  std::string scene = "showcase";
   double seconds = 1;
   std::string size = "540x960";
 };
 
-int TakeScreenshot(const ShotOptions& o) {
+int TakeScreenshot(const ShotOptions& o, const std::string& contentDir) {
   int w = 0, h = 0;
   if (!ParseSize(o.size, w, h)) {
     std::fprintf(stderr,
@@ -158,10 +181,13 @@ int TakeScreenshot(const ShotOptions& o) {
   int rc = 0;
   {
     engine::World world;
+    SceneHost host;  // after the world: its content goes first on the way out
     auto& render = world.System<engine::RenderSystem>();
     render.SetDevice(device.get());
-    if (!BuildScene(o.scene, world)) {
-      std::fprintf(stderr, "screenshot: unknown scene \"%s\" (known: demo)\n", o.scene.c_str());
+    host.services.device = device.get();
+    if (!BuildScene(o.scene, world, host, contentDir)) {
+      std::fprintf(stderr, "screenshot: cannot build scene \"%s\" (known: showcase, demo)\n",
+                   o.scene.c_str());
       rc = 2;
     } else {
       // The same fixed step as the headless loop; the last frame lands on S.
@@ -189,14 +215,14 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   auto o = std::make_shared<ShotOptions>();
   CLI::App* sub = cli.add_subcommand("screenshot", "Run a scene headless and save a frame as PNG");
   sub->add_option("OUT", o->out, "The PNG file to write")->required();
-  sub->add_option("--scene", o->scene, "Scene to build (demo)")->capture_default_str();
+  sub->add_option("--scene", o->scene, "Scene to build (showcase, demo)")->capture_default_str();
   sub->add_option("--seconds", o->seconds, "Game time to run before the shot")
       ->capture_default_str();
   sub->add_option("--size", o->size, "Frame size in pixels, WIDTHxHEIGHT")->capture_default_str();
   sub->callback([o, &opts] {
     opts.commandRan = true;
     ApplySeed(opts);
-    opts.exitCode = TakeScreenshot(*o);
+    opts.exitCode = TakeScreenshot(*o, ResolveContentDir(opts));
   });
 });
 
