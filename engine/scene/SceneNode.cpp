@@ -117,21 +117,26 @@ void SceneNode::PropagateActive() {
   if (now != m_activeInHierarchy) ApplyActivation(now);
 }
 
+void SceneNode::WakeBehaviour(Behaviour* b) {
+  if (!b->m_awoken) {
+    b->m_awoken = true;
+    b->Awake();
+  }
+  // Awake may have deactivated the node or disabled the behaviour.
+  if (b->m_enabled && m_activeInHierarchy && !b->m_enabledCalled) {
+    b->m_enabledCalled = true;
+    b->OnEnable();
+    m_world->QueueStart(b);
+  }
+}
+
 void SceneNode::ApplyActivation(bool nowActive) {
   m_activeInHierarchy = nowActive;
   // Index loops: hooks may add components or children while we walk.
   for (std::size_t i = 0; i < m_components.size() && m_activeInHierarchy == nowActive; ++i) {
     Behaviour* b = m_components[i].get();
     if (nowActive) {
-      if (!b->m_awoken) {
-        b->m_awoken = true;
-        b->Awake();
-      }
-      if (b->m_enabled && m_activeInHierarchy && !b->m_enabledCalled) {
-        b->m_enabledCalled = true;
-        b->OnEnable();
-        m_world->QueueStart(b);
-      }
+      WakeBehaviour(b);
     } else {
       if (b->m_enabledCalled) {
         b->m_enabledCalled = false;
@@ -149,15 +154,7 @@ Behaviour* SceneNode::Attach(std::unique_ptr<Behaviour> behaviour) {
   b->m_node = this;
   m_components.push_back(std::move(behaviour));
   m_world->Register(b);
-  if (m_activeInHierarchy) {
-    b->m_awoken = true;
-    b->Awake();
-    if (b->m_enabled && m_activeInHierarchy && !b->m_enabledCalled) {
-      b->m_enabledCalled = true;
-      b->OnEnable();
-      m_world->QueueStart(b);
-    }
-  }
+  if (m_activeInHierarchy) WakeBehaviour(b);
   return b;
 }
 

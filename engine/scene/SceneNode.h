@@ -123,6 +123,8 @@ class SceneNode final : public Object {
   void UpdateWorldCache() const;
   void PropagateActive();
   void ApplyActivation(bool nowActive);
+  // Awake (once) and OnEnable for a behaviour of a node now active.
+  void WakeBehaviour(Behaviour* b);
 
   World* m_world;
   std::string m_name;

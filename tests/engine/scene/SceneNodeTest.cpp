@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "support/Expect.h"
+
 #include "engine/base/Log.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
+using testsupport::ExpectVec;
 
 namespace {
-void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 using SceneNodeTest = testsupport::WorldTest;
 }  // namespace
 

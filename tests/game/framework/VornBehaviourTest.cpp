@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "support/Expect.h"
+
 #include "game/framework/VornBehaviour.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
+using testsupport::ExpectVec;
 using Vorn::VornBehaviour;
 
 namespace {
@@ -17,11 +20,6 @@ BX_REGISTER(Probe, VornBehaviour);
 
 using VornBehaviourTest = testsupport::WorldTest;
 
-void ExpectVec(Vec3 a, Vec3 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-4);
-  EXPECT_NEAR(a.y, b.y, 1e-4);
-  EXPECT_NEAR(a.z, b.z, 1e-4);
-}
 }  // namespace
 
 TEST_F(VornBehaviourTest, CreationRunsInitOnCreate) {
