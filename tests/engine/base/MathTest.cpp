@@ -9,9 +9,6 @@
 using namespace engine;
 using testsupport::ExpectVec;
 
-namespace {
-}  // namespace
-
 TEST(Quat, EulerRoundTripsAndWrapsInto0To360) {
   struct Case { Vec3 in, out; };
   const Case cases[] = {
