@@ -146,7 +146,20 @@ void SceneNode::ApplyActivation(bool nowActive) {
     }
   }
   if (m_activeInHierarchy != nowActive) return;  // a hook flipped us back
-  for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->PropagateActive();
+  // A hook may move a child out from under us, which shifts the ones after
+  // it; another pass picks up any that were skipped (passes over children
+  // already in the right state change nothing).
+  for (int pass = 0; pass < 8; ++pass) {
+    std::size_t count = m_children.size();
+    bool changed = false;
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+      SceneNode* c = m_children[i].get();
+      bool before = c->m_activeInHierarchy;
+      c->PropagateActive();
+      changed |= before != c->m_activeInHierarchy || m_children.size() != count;
+    }
+    if (!changed || m_activeInHierarchy != nowActive) break;
+  }
 }
 
 Behaviour* SceneNode::Attach(std::unique_ptr<Behaviour> behaviour) {

@@ -184,3 +184,28 @@ TEST_F(BehaviourTest, SystemMadeDuringAPhaseJoinsSafely) {
   ASSERT_NE(world.FindSystem<LateSystem>(), nullptr);
   EXPECT_EQ(world.FindSystem<LateSystem>()->renders, 2);
 }
+
+namespace {
+// Leaves its parent when it is switched off, as a pooled object might.
+class Runaway : public Behaviour {
+  BX_BEHAVIOUR(Runaway)
+ public:
+  Ref<SceneNode> home;
+  void OnDisable() override { Node()->SetParent(home.Get()); }
+};
+BX_REGISTER(Runaway, Behaviour, BX_FIELD(home));
+}  // namespace
+
+TEST_F(BehaviourTest, ChildLeavingDuringDeactivationDoesNotHideItsSiblings) {
+  SceneNode* home = Node("home");
+  SceneNode* parent = Node("parent");
+  SceneNode* first = Node("first", parent);
+  first->AddComponent<Runaway>()->home = home;
+  SceneNode* second = Node("second", parent);
+  auto* p = second->AddComponent<Probe>();
+  p->tag = "second";
+  parent->SetActive(false);
+  EXPECT_EQ(first->Parent(), home);
+  EXPECT_FALSE(second->ActiveInHierarchy());
+  EXPECT_EQ(g_calls.back(), "second.OnDisable");
+}
