@@ -174,11 +174,20 @@ void World::DestroyNow(SceneNode* node) {
     }
   }
   if (!keep) return;
-  SceneNode* parent = node->m_parent;
-  auto& siblings = parent->m_children;
-  auto it = std::find_if(siblings.begin(), siblings.end(),
-                         [node](const auto& c) { return c.get() == node; });
-  if (it != siblings.end()) siblings.erase(it);  // frees the subtree
+  // A hook may have moved part of the tree elsewhere; it has had its
+  // OnDestroy, so it goes too rather than live on unregistered.
+  auto inSubtree = [&](const SceneNode* n) {
+    return std::find(subtree.begin(), subtree.end(), n) != subtree.end();
+  };
+  std::vector<SceneNode*> doomed{node};
+  for (SceneNode* n : subtree)
+    if (n != node && !n->IsChildOf(node) && !inSubtree(n->m_parent)) doomed.push_back(n);
+  for (SceneNode* n : doomed) {
+    auto& siblings = n->m_parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [n](const auto& c) { return c.get() == n; });
+    if (it != siblings.end()) siblings.erase(it);  // frees the subtree below it
+  }
 }
 
 void World::DestroyBehaviourNow(Behaviour* b) {

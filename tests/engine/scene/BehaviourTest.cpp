@@ -209,3 +209,27 @@ TEST_F(BehaviourTest, ChildLeavingDuringDeactivationDoesNotHideItsSiblings) {
   EXPECT_FALSE(second->ActiveInHierarchy());
   EXPECT_EQ(g_calls.back(), "second.OnDisable");
 }
+
+namespace {
+// Leaves its parent as it is being destroyed.
+class LateRunaway : public Behaviour {
+  BX_BEHAVIOUR(LateRunaway)
+ public:
+  Ref<SceneNode> home;
+  void OnDestroy() override { Node()->SetParent(home.Get()); }
+};
+BX_REGISTER(LateRunaway, Behaviour, BX_FIELD(home));
+}  // namespace
+
+TEST_F(BehaviourTest, NodeMovedAwayByADestroyHookIsDestroyedToo) {
+  SceneNode* home = Node("home");
+  SceneNode* parent = Node("parent");
+  SceneNode* child = Node("child", parent);
+  child->AddComponent<LateRunaway>()->home = home;
+  Node("grandchild", child);
+  Ref<SceneNode> rc(child);
+  world.Destroy(parent);
+  Frames(1);
+  EXPECT_FALSE(rc);
+  EXPECT_EQ(home->ChildCount(), 0u);
+}
