@@ -1,5 +1,6 @@
 #include "engine/scene/Routine.h"
 
+#include <cmath>
 #include <exception>
 #include <string>
 #include <utility>
@@ -39,7 +40,8 @@ void detail::SuspendOn(Routine::Handle h, WaitKind kind, double seconds,
   auto& s = sched->m_slots[index];
   s.wait = kind;
   s.suspendFrame = kind == WaitKind::FixedStep ? sched->m_fixedSteps : sched->m_frame;
-  s.wakeTime = sched->m_time + seconds;
+  // NaN waits as 0; an infinite wait never ends, as asked.
+  s.wakeTime = sched->m_time + (std::isnan(seconds) ? 0.0 : seconds);
   s.predicate = predicate;
   RoutineScheduler::Waiter w{index, s.generation};
   switch (kind) {

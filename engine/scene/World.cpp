@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 
@@ -292,6 +293,7 @@ void World::RunFixedStep() {
 void World::Tick(float dt) {
   g_current = this;
   m_inFrame = true;
+  if (!std::isfinite(dt)) dt = 0;  // a broken clock must not poison game time
   dt = std::clamp(dt, 0.0f, kMaxDeltaTime) * m_timeScale;
   m_deltaTime = dt;
   m_time += dt;

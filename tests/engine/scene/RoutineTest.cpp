@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -161,4 +163,14 @@ TEST_F(RoutineTest, ManyWaitingRoutinesAllResumeInOrder) {
   for (int i = 0; i < 200; ++i) h->StartRoutine(WaitThenMark(&traces[i], 0.01f * (i % 10)));
   Advance(0.2);
   for (const auto& t : traces) EXPECT_TRUE(t.finished);
+}
+
+TEST_F(RoutineTest, BrokenNumbersNeitherStallNorPoisonTime) {
+  Host* h = Node()->AddComponent<Host>();
+  Trace t;
+  h->StartRoutine(WaitThenMark(&t, std::nanf("")));
+  world.Tick(std::nanf(""));
+  world.Tick(std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isfinite(world.TimeExact()));
+  EXPECT_TRUE(t.finished);
 }
