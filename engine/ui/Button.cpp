@@ -56,12 +56,18 @@ void Button::Click() {
       if (call) call();
     return;
   }
+  // The list being called is moved out for the call: a listener may destroy
+  // the button (or its canvas) at once, and the call must not touch it after.
+  Ref<Button> self(this);
+  std::vector<Callback<>> calls = std::move(m_calls);
+  calls.assign(onClick.begin(), onClick.end());
   m_calling = true;
-  m_calls.assign(onClick.begin(), onClick.end());
-  for (auto& call : m_calls)
+  for (auto& call : calls)
     if (call) call();
-  m_calls.clear();
+  calls.clear();
+  if (!self) return;
   m_calling = false;
+  m_calls = std::move(calls);  // keeps its capacity for the next click
 }
 
 void Button::OnDisable() {

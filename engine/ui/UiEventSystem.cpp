@@ -120,13 +120,17 @@ void UiEventSystem::Up(Vec2 p, bool click) {
   PointerEventData d = Data(p);
   d.hitNode = node;
   m_last = p;
-  PointerHandler* h = m_press.Get();
+  // The press ends before the handlers run: one of them may start the next.
+  Ref<PointerHandler> press = m_press;
+  m_press.Reset();
+  m_pressNode.Reset();
+  PointerHandler* h = press.Get();
   // Found before OnPointerUp runs: the handler may hide what lies under.
   PointerHandler* over = HandlerFor(node);
   if (Usable(h)) h->OnPointerUp(d);
+  // The up handler may have destroyed the handler outright.
+  h = press.Get();
   if (click && Usable(h) && over == h) h->OnPointerClick(d);
-  m_press.Reset();
-  m_pressNode.Reset();
 }
 
 }  // namespace engine

@@ -24,12 +24,16 @@ class Recorder : public PointerHandler {
   };
   std::vector<Got> got;
   bool hideOnDown = false;
+  std::function<void()> onUp;  // runs after the up is noted
   void OnPointerDown(const PointerEventData& e) override {
     Note("down", e);
     if (hideOnDown) Node()->SetActive(false);
   }
   void OnDrag(const PointerEventData& e) override { Note("drag", e); }
-  void OnPointerUp(const PointerEventData& e) override { Note("up", e); }
+  void OnPointerUp(const PointerEventData& e) override {
+    Note("up", e);
+    if (onUp) onUp();
+  }
   void OnPointerClick(const PointerEventData& e) override { Note("click", e); }
   std::string Log() const {
     std::string s;
@@ -258,4 +262,50 @@ TEST_F(UiTest, ListenersMayChangeTheListWhileCalled) {
   Click(Screen({0, 0}));
   EXPECT_EQ(nested, 2);
   EXPECT_EQ(b->ClickCount(), 3);
+}
+
+TEST_F(UiTest, HandlersMayDestroyTheirNodeOrCanvasAtOnce) {
+  // An up handler that destroys itself gets no click after it.
+  Recorder* r = Box("r", {0, 0}, {100, 100})->Node()->AddComponent<Recorder>();
+  std::vector<std::string> seen;
+  r->onUp = [&] {
+    seen.push_back(r->Log());
+    world.DestroyImmediate(r->Node());
+  };
+  Click(Screen({0, 0}));
+  EXPECT_EQ(seen, std::vector<std::string>{"down up"});
+  EXPECT_FALSE(Events().IsPressed());
+
+  // A click listener that destroys its button: the later listeners still run.
+  Button* b = MakeButton("b", {0, 0}, {200, 100});
+  int later = 0;
+  b->AddListener([&] { world.DestroyImmediate(b->Node()); });
+  b->AddListener([&] { ++later; });
+  Click(Screen({0, 0}));
+  EXPECT_EQ(later, 1);
+  Click(Screen({0, 0}));  // nothing there now
+  EXPECT_EQ(later, 1);
+
+  // One that destroys the whole canvas.
+  Button* c = MakeButton("c", {0, 0}, {200, 100});
+  c->AddListener([&] { world.DestroyImmediate(canvasNode); });
+  Click(Screen({0, 0}));
+  EXPECT_TRUE(Events().Canvases().empty());
+  Click(Screen({0, 0}));
+}
+
+TEST_F(UiTest, AnUpHandlerMayStartTheNextPress) {
+  Recorder* a = Box("a", {-200, 0}, {100, 100})->Node()->AddComponent<Recorder>();
+  Recorder* b = Box("b", {200, 0}, {100, 100})->Node()->AddComponent<Recorder>();
+  a->onUp = [&] {
+    a->onUp = nullptr;
+    Events().Handle({PointerAction::Down, Screen({200, 0})});
+  };
+  Click(Screen({-200, 0}));
+  EXPECT_EQ(a->Log(), "down up click");
+  EXPECT_TRUE(Events().IsPressed());
+  EXPECT_EQ(Events().PressedHandler(), b);
+  Release(Screen({200, 0}));
+  Frames(1);
+  EXPECT_EQ(b->Log(), "down up click");
 }
