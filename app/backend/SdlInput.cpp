@@ -16,7 +16,9 @@ void SdlInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      if (m_mouseDown || m_fingerDown) break;
+      // A press while the button is held means its release was lost (it
+      // happened outside the window): pass it on, the UI ends the old press.
+      if (m_fingerDown) break;
       m_mouseDown = true;
       Push(int(PointerAction::Down), {float(e.button.x), float(e.button.y)});
       break;
@@ -32,7 +34,9 @@ void SdlInput::Handle(const SDL_Event& e) {
       break;
     case SDL_FINGERDOWN:
       // One finger is the pointer; a second one is ignored until it lifts.
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || m_fingerDown || m_mouseDown) break;
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || m_mouseDown) break;
+      // The same finger down again: its lift was lost. Another finger waits.
+      if (m_fingerDown && (e.tfinger.fingerId != m_finger || e.tfinger.touchId != m_touch)) break;
       m_fingerDown = true;
       m_finger = e.tfinger.fingerId;
       m_touch = e.tfinger.touchId;

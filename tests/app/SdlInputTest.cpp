@@ -105,6 +105,20 @@ TEST_F(SdlInputTest, OneFingerIsThePointerScaledToTheView) {
   EXPECT_EQ(Drained(), "D108,192");
 }
 
+TEST_F(SdlInputTest, APressWhoseReleaseWasLostIsNotSwallowed) {
+  app::SdlInput in(world, {1080, 1920});
+  in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  in.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));  // released elsewhere
+  in.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 40, 50));
+  in.Handle(Mouse(SDL_MOUSEBUTTONUP, 40, 50));
+  EXPECT_EQ(Drained(), "D10,20 D40,50 U40,50");
+  in.Handle(Finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1));
+  in.Handle(Finger(SDL_FINGERDOWN, 0.25f, 0.25f, 1));  // the same finger: its lift was lost
+  in.Handle(Finger(SDL_FINGERUP, 0.25f, 0.25f, 1));
+  EXPECT_EQ(Drained(), "D540,960 D270,480 U270,480");
+}
+
 TEST_F(SdlInputTest, MinimiseAndFocusPauseOnceAndResume) {
   app::SdlInput in(world, {1080, 1920});
   in.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));
