@@ -28,8 +28,10 @@ float Text::FitSize(RenderDevice& device, float ppu, Vec2 box) {
   m_fitMax = maxFontSize;
   m_fitBox = box;
   // Whole UI-unit sizes, largest that fits, by halving the range.
-  int lo = std::max(1, static_cast<int>(std::floor(minFontSize)));
-  int hi = std::max(lo, static_cast<int>(std::floor(maxFontSize)));
+  // Content sets the range: kept to sizes an int holds (NaN as the smallest).
+  auto whole = [](float v) { return v >= 1 ? static_cast<int>(std::fmin(v, 4096.0f)) : 1; };
+  int lo = whole(minFontSize);
+  int hi = std::max(lo, whole(maxFontSize));
   auto fits = [&](int size) {
     Vec2 m = device.MeasureText(text, size * ppu);
     return m.x <= box.x + 0.5f && m.y <= box.y + 0.5f;

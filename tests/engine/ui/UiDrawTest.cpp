@@ -110,6 +110,14 @@ TEST_F(UiDrawTest, TextDrawsAndBestFitShrinksLongText) {
   EXPECT_GE(longSize, 8);
   Vec2 m = device->MeasureText(t->text, longSize * 0.5f);
   EXPECT_LE(m.x, 200.5f);
+
+  // A range without a usable top still finds the size that fits.
+  t->SetText("OK");
+  t->minFontSize = -5;
+  t->maxFontSize = 1e12f;
+  Frames(1);
+  EXPECT_GT(t->DrawnFontSize(), 50);
+  EXPECT_LE(t->DrawnFontSize(), 130);
 }
 
 TEST_F(UiDrawTest, RawImageShowsACamerasTexture) {
