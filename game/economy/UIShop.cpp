@@ -190,9 +190,21 @@ bool UIShop::Equip(ItemSkinData& entry) {
 }
 
 void UIShop::EquipIn(ItemList& list, ItemSkinData& entry) {
-  // Locked entries have no use key to clear: SetUsed ignores them.
-  for (ItemSkinData& other : list) other.SetUsed(false);
+  ClearUsed(list);
   entry.SetUsed(true);
+}
+
+void UIShop::ClearUsed(ItemList& list) {
+  for (ItemSkinData& other : list) {
+    if (other.isUnlocked()) {
+      other.SetUsed(false);
+    } else if (other.GetUsed()) {
+      // A locked entry can still carry a use key moved onto it when content reordered its list
+      // (SetUsed ignores it). Left standing it would stay the category's first equipped entry
+      // whatever the player picks, so it is cleared here.
+      engine::Prefs().SetInt(other.GetNameUsed(), 0);
+    }
+  }
 }
 
 bool UIShop::Remove(ItemSkinData& entry) {
@@ -201,7 +213,7 @@ bool UIShop::Remove(ItemSkinData& entry) {
   {
     engine::PrefsStore::Scope scope(engine::Prefs());
     if (list) {
-      for (ItemSkinData& other : *list) other.SetUsed(false);
+      ClearUsed(*list);
       if (ItemSkinData* fallback = GetDataDefault(*list)) fallback->SetUsed(true);
     } else {
       entry.SetUsed(false);

@@ -89,6 +89,8 @@ class UIShop : public Vorn::VornBehaviour {
   ItemList* ListOf(const ItemSkinData& entry);
   // Equip's writes, inside the caller's store scope.
   void EquipIn(ItemList& list, ItemSkinData& entry);
+  // Unequips every entry of a list, inside the caller's store scope.
+  void ClearUsed(ItemList& list);
   void ReloadPlayerSkin();
 };
 

@@ -237,6 +237,23 @@ TEST_F(ShopTest, EquippingKeepsOneEntryPerCategory) {
   EXPECT_EQ(shop->GetItemDataUsedAt(TypeSkin::HEAD), &cap);
 }
 
+// A use key moved onto a locked entry (its list was reordered in content) must not pin that
+// entry as the category's choice.
+TEST_F(ShopTest, AStaleUseKeyOnALockedEntryDoesNotPinTheCategory) {
+  UIShop* shop = MakeFilledShop();
+  Prefs().SetInt("Used_Skin_HEAD_1", 1);  // the locked cap
+  ItemSkinData& wizard = shop->headItemDatas[2];
+  for (int view = 0; view < 3; ++view) shop->AddRewardView(wizard);
+  ASSERT_TRUE(wizard.isUnlocked());
+  EXPECT_EQ(shop->GetItemDataUsedAt(TypeSkin::HEAD), &wizard);
+  EXPECT_EQ(Prefs().GetInt("Used_Skin_HEAD_1", -1), 0);
+
+  Prefs().SetInt("Used_Skin_HEAD_1", 1);
+  EXPECT_TRUE(shop->Remove(wizard));
+  EXPECT_EQ(shop->GetItemDataUsedAt(TypeSkin::HEAD), &shop->headItemDatas[0]);
+  EXPECT_FALSE(shop->headItemDatas[1].GetUsed());
+}
+
 TEST_F(ShopTest, RemovingFallsBackToTheDefaultEntry) {
   UIShop* shop = MakeFilledShop();
   ItemSkinData& cap = shop->headItemDatas[1];
