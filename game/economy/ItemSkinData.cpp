@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 #include "engine/store/PrefsStore.h"
@@ -76,7 +77,10 @@ int ItemSkinData::GetViewReward() const {
 
 void ItemSkinData::SetViewReward(int viewCount) const {
   Key key(ViewCountPrefix, type, ID);
-  engine::Prefs().SetInt(key.View(), engine::Prefs().GetInt(key.View(), 0) + viewCount);
+  // Saturate: the stored count is whatever the store holds, and int overflow is undefined.
+  long long sum = static_cast<long long>(engine::Prefs().GetInt(key.View(), 0)) + viewCount;
+  sum = std::clamp<long long>(sum, INT_MIN, INT_MAX);
+  engine::Prefs().SetInt(key.View(), static_cast<int>(sum));
 }
 
 void ItemSkinData::SetUnlocked(bool unlocked) const {

@@ -125,6 +125,17 @@ TEST_F(ItemSkinDataTest, RewardViewsCountWholeAdsOnlyAndNeverGoDown) {
   EXPECT_FALSE(e.GetUnlocked());
 }
 
+TEST_F(ItemSkinDataTest, ViewCountSaturatesInsteadOfOverflowing) {
+  ItemSkinData e = Entry(TypeSkin::HEAD, 6, TypeUnlock::Reward, 5);
+  Prefs().SetInt("ViewCount_Reward_Skin_HEAD_6", 2147483647);
+  e.OnBuy(1);
+  EXPECT_EQ(e.GetViewReward(), 2147483647);
+  EXPECT_TRUE(e.GetUnlocked());
+  Prefs().SetInt("ViewCount_Reward_Skin_HEAD_6", -2147483647 - 1);
+  e.SetViewReward(-1);
+  EXPECT_EQ(e.GetViewReward(), -2147483647 - 1);
+}
+
 TEST_F(ItemSkinDataTest, DefaultEntryIsUnlockedWithoutAStoredKey) {
   ItemSkinData e = Entry(TypeSkin::SKIN, 0, TypeUnlock::Default);
   EXPECT_TRUE(e.isUnlocked());
