@@ -17,6 +17,11 @@ std::unique_ptr<AudioClip> LoadWavClip(const std::string& path, const std::strin
     error = SDL_GetError();
     return nullptr;
   }
+  if (length == 0) {
+    SDL_FreeWAV(data);
+    error = "no sound data";
+    return nullptr;
+  }
   int rate = std::clamp(spec.freq, 8000, 48000);
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate) < 0) {
@@ -34,6 +39,10 @@ std::unique_ptr<AudioClip> LoadWavClip(const std::string& path, const std::strin
     return nullptr;
   }
   std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
+  if (bytes < sizeof(float)) {
+    error = "no sound data";
+    return nullptr;
+  }
   std::vector<float> samples(bytes / sizeof(float));
   std::memcpy(samples.data(), buf.data(), samples.size() * sizeof(float));
   std::size_t maxSamples = static_cast<std::size_t>(kMaxClipSeconds * rate);

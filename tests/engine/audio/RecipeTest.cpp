@@ -165,3 +165,40 @@ TEST(RecipeTest, ShippedSoundsAllLoad) {
     EXPECT_GT(clip->Length(), 0.02) << name;
   }
 }
+
+// WAV files with nothing (or next to nothing) in them are refused, not read.
+TEST(RecipeTest, WavFilesWithoutSamplesAreRefused) {
+  TempDir dir;
+  auto le32 = [](std::ofstream& f, std::uint32_t v) { f.write(reinterpret_cast<char*>(&v), 4); };
+  auto le16 = [](std::ofstream& f, std::uint16_t v) { f.write(reinterpret_cast<char*>(&v), 2); };
+  auto wav = [&](const char* name, int ch, int rate, int bits, std::uint32_t bytes) {
+    std::ofstream f(dir.path / name, std::ios::binary);
+    f.write("RIFF", 4);
+    le32(f, 36 + bytes);
+    f.write("WAVEfmt ", 8);
+    le32(f, 16);
+    le16(f, 1);
+    le16(f, ch);
+    le32(f, rate);
+    le32(f, rate * ch * bits / 8);
+    le16(f, ch * bits / 8);
+    le16(f, bits);
+    f.write("data", 4);
+    le32(f, bytes);
+    std::string d(bytes, '\x10');
+    f.write(d.data(), bytes);
+  };
+  wav("empty.wav", 1, 8000, 8, 0);  // a data chunk of no bytes
+  wav("odd.wav", 2, 96000, 16, 7);
+  wav("one.wav", 2, 44100, 16, 4);
+  dir.Write("empty.json", R"({"wav": "empty.wav"})");
+  dir.Write("odd.json", R"({"wav": "odd.wav"})");
+  dir.Write("one.json", R"({"wav": "one.wav"})");
+  AudioLibrary lib;
+  LogCapture log;
+  EXPECT_EQ(lib.LoadDirectory(dir.path.string()), 1);
+  EXPECT_TRUE(log.Contains("sounds/empty.json: wav: no sound data"));
+  EXPECT_TRUE(log.Contains("sounds/odd.json: wav: no sound data"));  // one frame, resampled away
+  ASSERT_NE(lib.Find("one"), nullptr);
+  EXPECT_FALSE(lib.Find("one")->Samples().empty());
+}
