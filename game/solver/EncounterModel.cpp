@@ -225,21 +225,24 @@ void EncounterModel::UnlockFirst(PlayState& s) const {
 
 void EncounterModel::Meet(PlayState& s, int soul, int playerFloor, bool byCamera) const {
   const Soul& who = m_souls[static_cast<std::size_t>(soul)];
+  bool dies = true;  // the soul met is used up
   switch (who.type) {
-    case Type::Commander:
-      if (!ApplyDuel(s.power, who.stat)) {
-        s.outcome = Outcome::Lost;
-        return;
-      }
-      break;
     case Type::Boss:
       // The boss fight opens the floor the player stands on; the one the
       // camera starts also hides the gameplay screen for good.
       if (playerFloor >= 0) s.closed |= FloorBit(playerFloor);
       if (byCamera) s.dragEnabled = false;
-      if (!ApplyDuel(s.power, who.stat)) {
-        s.outcome = Outcome::Lost;
-        return;
+      [[fallthrough]];
+    case Type::Commander:
+      switch (ResolveDuel(s.power, who.stat)) {
+        case DuelResult::PlayerDies:
+          PlayerDied(s);
+          return;
+        case DuelResult::BothStand:
+          dies = false;  // the victim's damage check still runs
+          break;
+        case DuelResult::EnemyDies:
+          break;
       }
       break;
     case Type::Weapon:
@@ -248,7 +251,7 @@ void EncounterModel::Meet(PlayState& s, int soul, int playerFloor, bool byCamera
       break;
     case Type::Trap:
       if (!ApplyTrap(s.power, who.operation, who.stat)) {
-        s.outcome = Outcome::Lost;
+        PlayerDied(s);
         return;
       }
       break;
@@ -261,8 +264,15 @@ void EncounterModel::Meet(PlayState& s, int soul, int playerFloor, bool byCamera
     default:
       return;  // meeting the player himself starts nothing
   }
-  s.alive.Clear(soul);
+  if (dies) s.alive.Clear(soul);
   AfterEncounter(s, playerFloor);
+}
+
+void EncounterModel::PlayerDied(PlayState& s) const {
+  // His death runs the quest check before the loss is reported, so a quest
+  // that is already met (its last souls left with a handed-over castle)
+  // still wins; the soul that killed him is alive at that check.
+  s.outcome = KnownQuest(m_quest) && QuestMet(s) ? Outcome::Won : Outcome::Lost;
 }
 
 void EncounterModel::AfterEncounter(PlayState& s, int playerFloor) const {

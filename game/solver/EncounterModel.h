@@ -131,6 +131,7 @@ class EncounterModel {
  private:
   bool QuestMet(const PlayState& s) const;
   void Meet(PlayState& s, int soul, int playerFloor, bool byCamera) const;
+  void PlayerDied(PlayState& s) const;
   void AfterEncounter(PlayState& s, int playerFloor) const;
   void UnlockFirst(PlayState& s) const;
 

@@ -27,8 +27,9 @@ bool ApplyTrap(float& power, Op operation, float w) {
       power = power / w;
       return true;
     case Op::Subtraction:
-      // The trap deals w as damage, and damage of the whole power kills.
-      if (power - w <= 0) return false;
+      // A trap of at least the whole power deals w as damage instead; damage
+      // that leaves nothing kills, and damage never lowers the power.
+      if (w >= power) return !(power - w <= 0);
       power = power - w;
       return true;
     default:
@@ -36,10 +37,16 @@ bool ApplyTrap(float& power, Op operation, float w) {
   }
 }
 
+DuelResult ResolveDuel(float& power, float enemy) {
+  if (power > enemy) {
+    power = power + enemy;
+    return enemy - power <= 0 ? DuelResult::EnemyDies : DuelResult::BothStand;
+  }
+  return power - enemy <= 0 ? DuelResult::PlayerDies : DuelResult::BothStand;
+}
+
 bool ApplyDuel(float& power, float enemy) {
-  if (!(power > enemy)) return false;
-  power = power + enemy;
-  return true;
+  return ResolveDuel(power, enemy) != DuelResult::PlayerDies;
 }
 
 int ShownPower(float power) { return TruncToInt(power); }

@@ -14,8 +14,16 @@ float ApplyWeapon(float power, SoulData::OperationType operation, float w);
 // nothing but hurt.
 bool ApplyTrap(float& power, SoulData::OperationType operation, float w);
 
-// A duel: the player wins only with strictly more power, and then takes the
-// enemy's power into his own. A tie or less kills him. Returns false then.
+// A duel: the player attacks only with strictly more power, and then takes
+// the enemy's power into his own; otherwise the enemy attacks. The victim is
+// dealt the attacker's power and dies when its power minus that is 0 or
+// less, so a tie or less kills the player. A player below zero who attacks
+// an enemy further below zero leaves him standing (and ends lower himself);
+// a NaN power survives the enemy's attack unchanged.
+enum class DuelResult { EnemyDies, PlayerDies, BothStand };
+DuelResult ResolveDuel(float& power, float enemy);
+
+// The duel as the player sees it: false when it kills him.
 bool ApplyDuel(float& power, float enemy);
 
 // What a label shows: the power truncated toward zero.

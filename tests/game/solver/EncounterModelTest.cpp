@@ -157,6 +157,38 @@ TEST(EncounterModel, TrapsAndTheTieThatLoses) {
   EXPECT_EQ(tie.DropOn(0, 0), Outcome::Lost);
 }
 
+// The player's death runs the quest check before the loss: once the last
+// counted soul has left with a handed-over castle, even a lost fight wins.
+TEST(EncounterModel, DyingWithTheQuestAlreadyMetWins) {
+  // The commander spawns after the boss, so the boss floor takes drops; the
+  // castle is handed over with its boss, who no longer counts.
+  const char* level = R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]}],
+                          "PlayerStat": 5, "Quest": 1})";
+  Play duel(level);
+  EXPECT_EQ(duel.DropOn(0, 0), Outcome::Playing);
+  EXPECT_EQ(duel.state.target, 1);
+  EXPECT_EQ(duel.DropOn(0, 0), Outcome::Won) << "the boss kills him, the check wins first";
+
+  Play trap(R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]},
+                            {"data": ["Trap-0-50-Subtraction"]}], "PlayerStat": 5, "Quest": 1})");
+  EXPECT_EQ(trap.DropOn(0, 0), Outcome::Playing);
+  EXPECT_EQ(trap.DropOn(1, 0), Outcome::Won) << "the trap kills him, the check wins first";
+}
+
+TEST(EncounterModel, ADuelBelowZeroCanLeaveTheEnemyStanding) {
+  // -3 beats -5 and ends at -8; the enemy takes -8 as damage and lives.
+  Play p(R"({"Castles": [{"floors": [{"souls": [
+               {"type": 1, "stat": 2, "SouldId": 1, "operation": 3, "PositionIndex": 3},
+               {"type": 0, "stat": -5, "SouldId": 1, "PositionIndex": 4}]}]}],
+             "PlayerStat": -1, "Quest": 1})");
+  EXPECT_EQ(p.DropOn(0, 0), Outcome::Playing);
+  EXPECT_FLOAT_EQ(p.state.power, -3);
+  EXPECT_EQ(p.DropOn(0, 0), Outcome::Playing);
+  EXPECT_FLOAT_EQ(p.state.power, -8);
+  EXPECT_TRUE(p.Alive(0, 0));
+  EXPECT_EQ(p.DropOn(0, 0), Outcome::Lost) << "-8 against -5 loses";
+}
+
 TEST(EncounterModel, TheWeaponOfferAddsToTheStartingPower) {
   const char* level = R"({"Castles": [{"data": ["Commander-1-12"]}],
                           "PlayerStat": 5, "WeaponStat": 8, "Quest": 1})";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "game/solver/PowerRules.h"
 
 namespace game {
@@ -24,6 +27,30 @@ TEST(PowerRules, DuelNeedsStrictlyMorePowerAndTakesTheEnemysPower) {
   }
 }
 
+// The victim takes the attacker's power as damage and dies when nothing is
+// left; below zero that can leave both standing.
+TEST(PowerRules, DuelDamageDecidesWhoDies) {
+  struct Case {
+    float player, enemy;
+    DuelResult result;
+    float after;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {12, 7, DuelResult::EnemyDies, 19},   {5, -2, DuelResult::EnemyDies, 3},
+      {10, 10, DuelResult::PlayerDies, 10}, {-5, -3, DuelResult::PlayerDies, -5},
+      {-3, -5, DuelResult::BothStand, -8},  {nan, 4, DuelResult::BothStand, nan},
+  };
+  for (const Case& c : cases) {
+    float p = c.player;
+    EXPECT_EQ(ResolveDuel(p, c.enemy), c.result) << c.player << " vs " << c.enemy;
+    if (std::isnan(c.after))
+      EXPECT_TRUE(std::isnan(p));
+    else
+      EXPECT_FLOAT_EQ(p, c.after) << c.player << " vs " << c.enemy;
+  }
+}
+
 TEST(PowerRules, WeaponsAndShieldsApplyTheirOperation) {
   struct Case {
     Op op;
@@ -44,6 +71,11 @@ TEST(PowerRules, SubtractionTrapOfTheWholePowerKills) {
   p = 11;
   EXPECT_TRUE(ApplyTrap(p, Op::Subtraction, 10));
   EXPECT_FLOAT_EQ(p, 1);
+  // Damage that leaves no number (infinity less infinity) neither kills
+  // nor lowers the power.
+  p = std::numeric_limits<float>::infinity();
+  EXPECT_TRUE(ApplyTrap(p, Op::Subtraction, p));
+  EXPECT_EQ(p, std::numeric_limits<float>::infinity());
 }
 
 TEST(PowerRules, TrapsThatMultiplyOrAddOnlyHurt) {
