@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -49,7 +50,9 @@ std::uint32_t Camera::EffectiveMask() const {
 }
 
 Vec2 Camera::TargetPixelSize() const {
-  if (renderToTexture) return {std::max(1.0f, targetSize.x), std::max(1.0f, targetSize.y)};
+  // Content sets the size: kept to what a texture can be (NaN as 1).
+  auto side = [](float v) { return v >= 1 ? std::floor(std::fmin(v, 4096.0f)) : 1.0f; };
+  if (renderToTexture) return {side(targetSize.x), side(targetSize.y)};
   return GetWorld().System<RenderSystem>().ScreenSize();
 }
 

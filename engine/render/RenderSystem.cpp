@@ -109,7 +109,8 @@ void RenderSystem::RemoveRenderer(Renderer* r) {
 }
 
 void RenderSystem::EnsureTarget(Camera& c) {
-  int w = std::max(1, int(c.targetSize.x)), h = std::max(1, int(c.targetSize.y));
+  Vec2 size = c.TargetPixelSize();
+  int w = int(size.x), h = int(size.y);
   if (c.m_texture && c.m_texture->Width() == w && c.m_texture->Height() == h) return;
   if (c.m_texture) m_device->DestroyTexture(c.m_texture);
   c.m_texture = m_device->CreateRenderTarget(w, h);

@@ -192,6 +192,19 @@ TEST_F(SceneRenderTest, TextureCameraDrawsIntoItsTexture) {
   EXPECT_GT(Px(32, 32).g, 0.3f);
 }
 
+TEST_F(SceneRenderTest, TextureCameraSizesFromContentAreKeptToUsableTextures) {
+  engine::SceneNode* n = Node("AvatarCamera");
+  auto* cam = n->AddComponent<engine::Camera>();
+  cam->renderToTexture = true;
+  cam->targetSize = {1e10f, std::nanf("")};
+  Render();
+  engine::Texture* tex = cam->TargetTexture();
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->Width(), 4096);
+  EXPECT_EQ(tex->Height(), 1);
+  EXPECT_EQ(cam->TargetPixelSize(), (engine::Vec2{4096, 1}));
+}
+
 struct FillOverlay : engine::OverlayDrawer {
   Color color;
   int order;
