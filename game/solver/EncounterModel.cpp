@@ -269,10 +269,10 @@ void EncounterModel::Meet(PlayState& s, int soul, int playerFloor, bool byCamera
 }
 
 void EncounterModel::PlayerDied(PlayState& s) const {
-  // His death runs the quest check before the loss is reported, so a quest
-  // that is already met (its last souls left with a handed-over castle)
-  // still wins; the soul that killed him is alive at that check.
-  s.outcome = KnownQuest(m_quest) && QuestMet(s) ? Outcome::Won : Outcome::Lost;
+  // A death is a loss, even when the quest was already met (its last souls
+  // left with a handed-over castle) and a quest check would run first: a
+  // level is never proved winnable by the player dying.
+  s.outcome = Outcome::Lost;
 }
 
 void EncounterModel::AfterEncounter(PlayState& s, int playerFloor) const {

@@ -157,9 +157,9 @@ TEST(EncounterModel, TrapsAndTheTieThatLoses) {
   EXPECT_EQ(tie.DropOn(0, 0), Outcome::Lost);
 }
 
-// The player's death runs the quest check before the loss: once the last
-// counted soul has left with a handed-over castle, even a lost fight wins.
-TEST(EncounterModel, DyingWithTheQuestAlreadyMetWins) {
+// Once the last counted soul has left with a handed-over castle the quest is
+// met, but only the next encounter's check wins it; dying there still loses.
+TEST(EncounterModel, DyingWithTheQuestAlreadyMetLoses) {
   // The commander spawns after the boss, so the boss floor takes drops; the
   // castle is handed over with its boss, who no longer counts.
   const char* level = R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]}],
@@ -167,12 +167,16 @@ TEST(EncounterModel, DyingWithTheQuestAlreadyMetWins) {
   Play duel(level);
   EXPECT_EQ(duel.DropOn(0, 0), Outcome::Playing);
   EXPECT_EQ(duel.state.target, 1);
-  EXPECT_EQ(duel.DropOn(0, 0), Outcome::Won) << "the boss kills him, the check wins first";
+  EXPECT_EQ(duel.DropOn(0, 0), Outcome::Lost) << "the boss kills him";
 
   Play trap(R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]},
                             {"data": ["Trap-0-50-Subtraction"]}], "PlayerStat": 5, "Quest": 1})");
   EXPECT_EQ(trap.DropOn(0, 0), Outcome::Playing);
-  EXPECT_EQ(trap.DropOn(1, 0), Outcome::Won) << "the trap kills him, the check wins first";
+  EXPECT_EQ(trap.DropOn(1, 0), Outcome::Lost) << "the trap kills him";
+  Play weapon(R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]},
+                              {"data": ["Weapon-1-2"]}], "PlayerStat": 5, "Quest": 1})");
+  EXPECT_EQ(weapon.DropOn(0, 0), Outcome::Playing);
+  EXPECT_EQ(weapon.DropOn(1, 0), Outcome::Won) << "any other encounter's check wins";
 }
 
 TEST(EncounterModel, ADuelBelowZeroCanLeaveTheEnemyStanding) {
