@@ -204,7 +204,8 @@ void ParticleSystem::Simulate(float dt) {
       float end = adv >= room ? dur : prev + adv;
       step -= adv;
       // Counted from the cycle's start, so rounding never loses a particle.
-      int due = int(std::floor(std::max(0.0f, emissionRate) * end + 1e-4f));
+      // (Capped so a content rate far past the pool still converts to an int.)
+      int due = int(std::fmin(std::floor(std::max(0.0f, emissionRate) * end + 1e-4f), 1e9f));
       Spawn(due - m_emittedInCycle);
       m_emittedInCycle = std::max(m_emittedInCycle, due);
       for (const ParticleBurst& b : bursts)

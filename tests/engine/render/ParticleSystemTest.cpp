@@ -115,6 +115,16 @@ TEST_F(ParticleTest, PoolCapacityCapsTheCount) {
   EXPECT_EQ(ps->ParticleCount(), 0);
 }
 
+TEST_F(ParticleTest, AnEmissionRateFarPastThePoolFillsIt) {
+  ParticleSystem* ps = System();
+  ps->maxParticles = 5;
+  ps->startLifetime = {10, 10};
+  ps->emissionRate = 1e30f;
+  ps->Play();
+  Frames(2);
+  EXPECT_EQ(ps->ParticleCount(), 5);
+}
+
 TEST_F(ParticleTest, GravitySpeedAndDragMoveParticles) {
   ParticleSystem* ps = System();
   ps->shape = engine::ParticleEmitShape::Point;
