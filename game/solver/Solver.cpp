@@ -65,20 +65,23 @@ class Search {
     if (m_moves.size() <= depth) m_moves.resize(depth + 1);
     m_model.LegalDrops(s, m_moves[depth]);
     Node node;
-    const std::size_t count = m_moves[depth].size();
-    if (count == 0) {
-      node = Node{1, 0, 0};  // stuck: nothing left to drop on
-    } else {
-      for (std::size_t i = 0; i < count; ++i) {
-        PlayState next = s;
-        m_model.DropOn(next, m_moves[depth][i]);
-        Node child = Eval(next, depth + 1);
-        node.orders += child.orders;
-        node.wins += child.wins;
-        node.chance += child.chance;
-      }
-      node.chance /= static_cast<double>(count);
+    std::size_t count = 0;
+    for (int floor : m_moves[depth]) {
+      PlayState next = s;
+      m_model.DropOn(next, floor);
+      // A drop that changes nothing (a NaN power against an enemy: neither
+      // dies) is no move; following it would never end.
+      if (StateEqual{}(next, s) && next.outcome == Outcome::Playing) continue;
+      Node child = Eval(next, depth + 1);
+      node.orders += child.orders;
+      node.wins += child.wins;
+      node.chance += child.chance;
+      ++count;
     }
+    if (count == 0)
+      node = Node{1, 0, 0};  // stuck: nothing left to drop on
+    else
+      node.chance /= static_cast<double>(count);
     if (!m_gaveUp) m_memo.emplace(s, node);
     return node;
   }
@@ -142,9 +145,12 @@ SolveResult Solve(const LevelData& level, const SolveOptions& options) {
     double bestChance = -1;
     bool someLose = false;
     PlayState bestNext;
+    std::size_t choices = 0;
     for (int f : moves) {
       PlayState next = s;
       model.DropOn(next, f);
+      if (StateEqual{}(next, s) && next.outcome == Outcome::Playing) continue;
+      ++choices;
       Node child = search.Eval(next, 0);
       if (child.wins <= 0) someLose = true;
       if (child.wins > 0 && child.chance > bestChance) {
@@ -154,7 +160,7 @@ SolveResult Solve(const LevelData& level, const SolveOptions& options) {
       }
     }
     if (best < 0) break;  // cannot happen on a winning line
-    if (moves.size() > 1) {
+    if (choices > 1) {
       ++r.decisions;
       if (someLose) ++r.critical;
     }

@@ -26,6 +26,15 @@ TEST(Solver, FindsTheOnlyWinningOrder) {
   EXPECT_EQ(r.critical, 2);
 }
 
+TEST(Solver, ADropThatChangesNothingIsNoMoveAndTheSearchEnds) {
+  // 0 / 0 leaves a NaN power: the enemy's blow does not kill it and it
+  // cannot kill him, so the commander blocks the chest for good.
+  SolveResult r = Solve(ParseOrFail(R"({"Castles": [{"data": [
+      "Weapon-1-0-Division", "Commander-1-1", "Chest"]}], "PlayerStat": 0, "Quest": 2})"));
+  EXPECT_EQ(r.status, SolveStatus::Unwinnable);
+  EXPECT_EQ(r.orders, 1);
+}
+
 TEST(Solver, ALevelWhereEveryOrderWinsHasNoDifficulty) {
   SolveResult r = Solve(ParseOrFail(R"({"Castles": [{"data": [
       "Commander-1-1", "", "",  "Commander-1-2", "", ""]}], "PlayerStat": 5, "Quest": 1})"));
