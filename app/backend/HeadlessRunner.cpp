@@ -70,6 +70,11 @@ int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOp
       }
     }
     session.End();
+    if (session.MissedClicks() > 0 && rc == 0) {
+      std::fprintf(stderr, "brawnix: %d scripted click(s) found no target\n",
+                   session.MissedClicks());
+      rc = 1;
+    }
     render.SetDevice(nullptr);
   }
   std::signal(SIGINT, oldInt);

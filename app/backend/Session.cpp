@@ -104,6 +104,7 @@ void Session::DueTaps(std::vector<Tap>& out) {
     Vec2 p;
     if (!Resolve(c, p)) {
       Log::Warning("Scripted click: no active node \"" + c.nodePath + "\"");
+      ++m_missedClicks;
       continue;
     }
     out.push_back({true, p});

@@ -37,6 +37,9 @@ class Session {
   bool Finished() const;
   // Sends the quit hooks and runs beforeExit; the destructor calls it too.
   void End();
+  // Scripted clicks whose target could not be found: the run then fails, so
+  // a bot or a check never passes on a tap that never happened.
+  int MissedClicks() const { return m_missedClicks; }
 
  private:
   bool Resolve(const ScriptedClick& c, engine::Vec2& out);
@@ -48,6 +51,7 @@ class Session {
   std::vector<bool> m_clickDone;
   std::vector<engine::Vec2> m_pendingUps;
   int m_frames = 0;
+  int m_missedClicks = 0;
   bool m_ended = false;
 };
 

@@ -123,6 +123,11 @@ int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& 
         }
       }
       session.End();
+      if (session.MissedClicks() > 0 && rc == 0) {
+        std::fprintf(stderr, "brawnix: %d scripted click(s) found no target\n",
+                     session.MissedClicks());
+        rc = 1;
+      }
       render.SetDevice(nullptr);
     }
     engine::SetUrlOpener(oldOpener);

@@ -90,6 +90,17 @@ TEST(RunnerTest, HeadlessShowcaseCountsScriptedClicksAndStopsOnTime) {
   EXPECT_TRUE(log.Contains("Showcase: clicks 2"));
 }
 
+TEST(RunnerTest, AScriptedClickWithNoTargetFailsTheRun) {
+  app::GlobalOptions opts;
+  Outcome out;
+  app::RunOptions run = Watch(out);
+  run.seconds = 0.5;
+  run.clicks = {*app::ParseClick("Canvas/NoSuchButton@0.1")};
+  LogCapture log;
+  EXPECT_EQ(app::RunHeadless(opts, app::BuildShowcase, run), 1);
+  EXPECT_TRUE(log.Contains("Scripted click: no active node \"Canvas/NoSuchButton\""));
+}
+
 TEST(RunnerTest, HeadlessFrameLimitScreenshotAndBadScene) {
   app::GlobalOptions opts;
   Outcome out;
