@@ -1,5 +1,6 @@
 #include "game/economy/DataManager.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/store/PrefsStore.h"
@@ -16,8 +17,11 @@ DataManager::~DataManager() {
 
 namespace {
 
-// One read and at most one write, so a refused charge leaves the store untouched.
+// One read and at most one write, so a refused charge leaves the store untouched. A price or
+// amount that is not a finite number would turn the saved balance into NaN or infinity for
+// good, so it is refused (a charge) or ignored (a credit).
 bool Charge(std::string_view key, float def, float price) {
+  if (!std::isfinite(price)) return false;
   float balance = engine::Prefs().GetFloat(key, def);
   if (price > balance) return false;
   engine::Prefs().SetFloat(key, balance - price);
@@ -25,6 +29,7 @@ bool Charge(std::string_view key, float def, float price) {
 }
 
 void Credit(std::string_view key, float def, float amount) {
+  if (!std::isfinite(amount)) return;
   engine::Prefs().SetFloat(key, engine::Prefs().GetFloat(key, def) + amount);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "engine/store/PrefsStore.h"
@@ -93,6 +94,22 @@ TEST_F(DataManagerTest, CreditsAddToTheStoredFloat) {
   DataManager::AddGem(5);
   DataManager::AddGem(-7);  // unchecked by design
   EXPECT_EQ(DataManager::GetGem(), -2);
+}
+
+TEST_F(DataManagerTest, NonFiniteAmountsLeaveTheBalancesAlone) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  DataManager::SetCoin(300);
+  DataManager::SetGem(7);
+  for (float bad : {nan, -inf, inf}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(DataManager::RemoveCoin(bad));
+    EXPECT_FALSE(DataManager::RemoveGem(bad));
+    DataManager::AddCoin(bad);
+    DataManager::AddGem(bad);
+    EXPECT_EQ(DataManager::GetCoin(), 300.0f);
+    EXPECT_EQ(DataManager::GetGem(), 7.0f);
+  }
 }
 
 TEST_F(DataManagerTest, FirstPlayFlagStaysClearedAcrossRestarts) {
