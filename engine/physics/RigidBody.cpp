@@ -1,5 +1,7 @@
 #include "engine/physics/RigidBody.h"
 
+#include <cmath>
+
 #include "engine/physics/internal/Access.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/scene/SceneNode.h"
@@ -14,6 +16,10 @@ BX_REGISTER(RigidBody, Behaviour, BX_FIELD(mass), BX_FIELD(drag), BX_FIELD(angul
             BX_FIELD(useGravity), BX_FIELD(isKinematic));
 
 namespace {
+// A NaN or infinite velocity or force would poison the body (and every body
+// jointed to it) for good: such values are ignored.
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // The Bullet body with this behaviour's fields applied, when it is dynamic.
 btRigidBody* Dynamic(const RigidBody& rb) {
   auto* w = FindWorldOf(rb);
@@ -42,6 +48,7 @@ Vec3 RigidBody::Velocity() const {
 }
 
 void RigidBody::SetVelocity(Vec3 v) {
+  if (!Finite(v)) return;
   if (btRigidBody* b = Dynamic(*this)) {
     b->setLinearVelocity(ToBt(v));
     b->activate(true);
@@ -54,6 +61,7 @@ Vec3 RigidBody::AngularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(Vec3 w) {
+  if (!Finite(w)) return;
   if (btRigidBody* b = Dynamic(*this)) {
     b->setAngularVelocity(ToBt(w));
     b->activate(true);
@@ -61,6 +69,7 @@ void RigidBody::SetAngularVelocity(Vec3 w) {
 }
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
+  if (!Finite(force)) return;
   btRigidBody* b = Dynamic(*this);
   if (!b) return;
   const btVector3 f = ToBt(force);
@@ -82,6 +91,7 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
+  if (!Finite(torque)) return;
   btRigidBody* b = Dynamic(*this);
   if (!b) return;
   const btVector3 t = ToBt(torque);

@@ -101,7 +101,9 @@ void PhysicsWorld::ApplyScale(BodyRecord& r) {
 }
 
 void PhysicsWorld::ApplyMassProps(BodyRecord& r) {
-  const float m = std::max(r.mass, 1e-4f);
+  // Content or code may hand over NaN, zero, negative or infinite masses;
+  // any of them would turn the body's pose into NaN.
+  const float m = std::isnan(r.mass) ? 1.0f : std::clamp(r.mass, 1e-4f, 1e30f);
   r.body->setMassProps(m, r.unitInertia * m);
   r.body->updateInertiaTensor();
 }

@@ -110,10 +110,18 @@ struct AllHits : btCollisionWorld::RayResultCallback {
   std::vector<RaycastHit>& out;
 };
 
-bool Usable(const Ray& ray, float length, Vec3& dir) {
+// Bullet loses the hit on very long rays (float precision at the far end);
+// longer ones, an infinite one included, are cast this far.
+constexpr float kMaxRayLength = 1e5f;
+
+bool Usable(const Ray& ray, float& length, Vec3& dir) {
   dir = ray.direction.Normalized();
-  return length > 0 && std::isfinite(length) && dir.SqrLength() > 0.5f &&
-         std::isfinite(ray.origin.x) && std::isfinite(ray.origin.y) && std::isfinite(ray.origin.z);
+  if (!(length > 0) || dir.SqrLength() < 0.5f || !std::isfinite(dir.x) ||
+      !std::isfinite(dir.y) || !std::isfinite(dir.z) || !std::isfinite(ray.origin.x) ||
+      !std::isfinite(ray.origin.y) || !std::isfinite(ray.origin.z))
+    return false;
+  length = std::min(length, kMaxRayLength);
+  return true;
 }
 
 }  // namespace
