@@ -20,6 +20,12 @@ int Range(int minInclusive, int maxExclusive) {
   return static_cast<int>(d(Engine()));
 }
 
+int RangeInclusive(int minInclusive, int maxInclusive) {
+  if (maxInclusive < minInclusive) return minInclusive;
+  std::uniform_int_distribution<long long> d(minInclusive, maxInclusive);
+  return static_cast<int>(d(Engine()));
+}
+
 float Range(float minInclusive, float maxInclusive) {
   if (maxInclusive < minInclusive) std::swap(minInclusive, maxInclusive);
   // 24 bits of the draw give every float step in [0, 1], both ends included.

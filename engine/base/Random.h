@@ -9,6 +9,9 @@ void Seed(std::uint64_t seed);
 // Uniform integer in [minInclusive, maxExclusive); an empty or reversed
 // range yields minInclusive.
 int Range(int minInclusive, int maxExclusive);
+// Uniform integer in [minInclusive, maxInclusive] (no overflow at INT_MAX);
+// a reversed range yields minInclusive.
+int RangeInclusive(int minInclusive, int maxInclusive);
 // Uniform float in [minInclusive, maxInclusive].
 float Range(float minInclusive, float maxInclusive);
 // Uniform float in [0, 1].

@@ -4,6 +4,7 @@
 // random source.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -27,8 +28,13 @@ class Vorn {
   template <class T>
   static std::vector<T> Clone(const std::vector<T>& array) { return array; }
 
-  // Both ends included; max + 1 == min yields min.
-  static int RandomRange(int min, int max) { return engine::Random::Range(min, max + 1); }
+  // Both ends included; max + 1 == min yields min. The exclusive bound is
+  // max + 1, which an int cannot hold at INT_MAX: that one range is drawn
+  // inclusively instead.
+  static int RandomRange(int min, int max) {
+    if (max == std::numeric_limits<int>::max()) return engine::Random::RangeInclusive(min, max);
+    return engine::Random::Range(min, max + 1);
+  }
   static float RandomRange(float min, float max) { return engine::Random::Range(min, max); }
 
  private:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "game/framework/Vorn.h"
@@ -18,6 +19,9 @@ TEST(Vorn, IntRandomRangeIncludesBothEnds) {
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
   EXPECT_EQ(V::RandomRange(3, 3), 3);
   EXPECT_EQ(V::RandomRange(1, 0), 1);  // max == min - 1 yields min
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(V::RandomRange(kMax, kMax), kMax);  // no overflow at the top
+  EXPECT_GE(V::RandomRange(kMax - 1, kMax), kMax - 1);
   float f = V::RandomRange(0.5f, 0.75f);
   EXPECT_TRUE(f >= 0.5f && f <= 0.75f);
 }
