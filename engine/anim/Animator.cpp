@@ -177,7 +177,8 @@ void Animator::Play(std::string_view state, float normalizedTime) {
                  m_controller->name);
     return;
   }
-  SwitchTo(i, normalizedTime, 0);
+  // A NaN or infinite start would freeze the state there for good.
+  SwitchTo(i, std::isfinite(normalizedTime) ? normalizedTime : 0.0f, 0);
 }
 
 void Animator::SwitchTo(int state, double normalizedTime, float blendSeconds) {
@@ -277,6 +278,7 @@ void Animator::Step(float dt) {
     const AnimatorState& state = m_controller->states[m_state];
     const double previous = m_time;
     m_time += static_cast<double>(dt) * state.speed * speed / state.Length();
+    if (!std::isfinite(m_time)) m_time = previous;  // a zero-length clip or a runaway speed
     m_blendTime += dt;
     const std::uint32_t serial = m_serial;
     const float t = NormalizedTime();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "AnimTestSupport.h"
 #include "engine/base/Log.h"
 
@@ -259,4 +262,23 @@ TEST_F(AnimatorTest, ClipBoneThatIsNotThereIsSkippedWithAWarning) {
   EXPECT_TRUE(log.Contains("clip Wave animates a bone \"tail\" that is not there"));
   EXPECT_TRUE(a->IsInState("Wave"));
   EXPECT_GT(ArmAngle(), 40);
+}
+
+TEST_F(AnimatorTest, BadTimesNeitherFreezeTheStateNorPoseBonesAsNaN) {
+  machine->AddState("Wave", WaveClip());
+  auto flat = WaveClip();
+  flat->length = 0;  // made in code: the loader would refuse it
+  machine->AddState("Flat", flat);
+  Animator* a = MakeAnimator();
+  Frames(1);
+  a->Play("Wave", std::numeric_limits<float>::quiet_NaN());
+  Frames(1);  // entered from 0
+  Advance(0.25);
+  EXPECT_NEAR(a->NormalizedTime(), 0.25, 1e-5);
+  EXPECT_NEAR(ArmAngle(), 22.5, 1e-2);
+  a->Play("Flat", std::numeric_limits<float>::infinity());
+  Advance(0.25);
+  EXPECT_TRUE(std::isfinite(a->NormalizedTime()));
+  EXPECT_TRUE(std::isfinite(arm->LocalRotation().w));
+  EXPECT_TRUE(std::isfinite(hip->LocalPosition().y));
 }
