@@ -308,6 +308,13 @@ bool ContentLibrary::BuildScene(const JsonValue& root, const std::string& source
   SceneNode* holder = m_world.CreateNode("<scene>", &m_world.Storage());
   for (std::size_t i = 0; i < nodes->Size(); ++i)
     content::ReadNode(ctx, m_world, (*nodes)[i], nodesAt.Index(i), holder, std::string());
+  // "." is a file's own root; a scene has none (its holder goes away below).
+  std::erase_if(ctx.refs, [&ctx](const content::PendingRef& r) {
+    if (!r.target.empty() && r.target != ".") return false;
+    ctx.Fail(r.where, "dangling reference: a scene has no node \"" + r.target +
+                          "\"; name one of its root nodes");
+    return true;
+  });
   content::ResolveTreeRefs(ctx, *holder);
   content::ResolveTemplateRefs(ctx, [this](std::string_view n) { return Template(n); });
   if (ctx.Failed()) {

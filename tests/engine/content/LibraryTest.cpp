@@ -215,6 +215,18 @@ TEST_F(LibraryTest, BrokenSceneBuildsNothing) {
   EXPECT_EQ(library.Errors().back().file, "scenes/Missing.json");
 }
 
+TEST_F(LibraryTest, SceneReferenceToItsOwnRootIsAnError) {
+  ASSERT_TRUE(library.Load(files.Dir()));
+  for (const char* target : {".", ""}) {
+    const std::string json = std::string(R"({"nodes": [{"name": "A", "components": [
+        {"type": "Probe", "fields": {"target": {"node": ")") + target + R"("}}}]}]})";
+    EXPECT_FALSE(library.LoadSceneText(json, "scenes/Self.json")) << target;
+    EXPECT_EQ(library.Errors().front().path, "nodes[0].components[0].fields.target");
+    EXPECT_NE(library.Errors().front().message.find("a scene has no node"), std::string::npos);
+  }
+  EXPECT_EQ(world.Find("A"), nullptr);
+}
+
 TEST_F(LibraryTest, MissingFolderIsAnError) {
   EXPECT_FALSE(library.Load(files.Dir() + "/nowhere"));
   ASSERT_EQ(library.Errors().size(), 1u);
