@@ -221,8 +221,9 @@ TEST_F(LibraryTest, SceneReferenceToItsOwnRootIsAnError) {
     const std::string json = std::string(R"({"nodes": [{"name": "A", "components": [
         {"type": "Probe", "fields": {"target": {"node": ")") + target + R"("}}}]}]})";
     EXPECT_FALSE(library.LoadSceneText(json, "scenes/Self.json")) << target;
-    EXPECT_EQ(library.Errors().front().path, "nodes[0].components[0].fields.target");
-    EXPECT_NE(library.Errors().front().message.find("a scene has no node"), std::string::npos);
+    ASSERT_FALSE(library.Errors().empty());
+    EXPECT_EQ(library.Errors().back().path, "nodes[0].components[0].fields.target");
+    EXPECT_NE(library.Errors().back().message.find("a scene has no node"), std::string::npos);
   }
   EXPECT_EQ(world.Find("A"), nullptr);
 }
