@@ -297,7 +297,11 @@ void PhysicsWorld::LimitDriveForces(JointRecord& j) {
     if (j.motion[axis] == JointMotion::Locked || d.positionSpring <= 0) continue;
     float error = std::fabs(WrapPi(k.getAngle(i) - j.equilibrium[i]));
     float spring = d.positionSpring;
-    if (spring * error > d.maximumForce) spring = std::max(0.0f, d.maximumForce) / error;
+    // No force at all allowed: no pull (and no 0 / 0 at the rest angle).
+    if (!(d.maximumForce > 0))
+      spring = 0;
+    else if (spring * error > d.maximumForce)
+      spring = d.maximumForce / error;
     k.setStiffness(axis, spring);
   }
 }

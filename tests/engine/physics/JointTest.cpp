@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "PhysicsFixture.h"
 
 namespace physicstest {
@@ -135,6 +137,18 @@ TEST_F(JointTest, MaximumForceCapsTheSpring) {
   Advance(3);
   EXPECT_LT(AngleFrom(strong, Quat::Identity()), 15.0f);
   EXPECT_GT(AngleFrom(weak, Quat::Identity()), 45.0f);
+}
+
+TEST_F(JointTest, ZeroOrNegativeMaximumForceMeansNoPull) {
+  SceneNode* zero = Bone("zero", {0, 5, 0}, {1, 0, 0});
+  SceneNode* negative = Bone("negative", {5, 5, 0}, {1, 0, 0});
+  Joint(zero)->angularXDrive = Joint(zero)->angularYZDrive = {50, 5, 0};
+  Joint(negative)->angularXDrive = Joint(negative)->angularYZDrive = {50, 5, -1};
+  Advance(3);
+  for (SceneNode* n : {zero, negative}) {
+    EXPECT_TRUE(std::isfinite(n->Rotation().w)) << n->Name();
+    EXPECT_GT(AngleFrom(n, Quat::Identity()), 45.0f) << n->Name();
+  }
 }
 
 TEST_F(JointTest, LockedAngularMotionHoldsTheRestRotation) {
