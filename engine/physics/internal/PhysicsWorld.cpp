@@ -216,7 +216,11 @@ void PhysicsWorld::SyncBody(BodyRecord& r) {
   const bool moved = version != r.version;
   bool rescaled = false;
   if (moved) {
+    // A NaN or infinite scale would make NaN of the centre of mass and the
+    // bounds: such an axis keeps its unscaled size.
     Vec3 s = node.LossyScale();
+    for (float* v : {&s.x, &s.y, &s.z})
+      if (!std::isfinite(*v)) *v = 1;
     if (s != r.scale) {
       r.scale = s;
       rescaled = true;
@@ -308,9 +312,10 @@ bool PhysicsWorld::CarriedByJoint(const BodyRecord& r) const {
 }
 
 void PhysicsWorld::PlaceBodyAtNode(BodyRecord& r) {
-  if (r.mode == BodyMode::Static) WakeAround(*r.body);
   const SceneNode& n = *r.node;
   btTransform t = MakeTransform(n.Rotation(), n.TransformPoint(r.com));
+  if (!IsFinite(t)) return;
+  if (r.mode == BodyMode::Static) WakeAround(*r.body);
   btRigidBody& b = *r.body;
   b.setWorldTransform(t);
   r.motion.setWorldTransform(t);
@@ -357,6 +362,7 @@ void PhysicsWorld::Enter(BodyRecord& r) {
 
   const SceneNode& n = *r.node;
   btTransform t = MakeTransform(n.Rotation(), n.TransformPoint(r.com));
+  if (!IsFinite(t)) t = b.getWorldTransform();
   b.setWorldTransform(t);
   b.setInterpolationWorldTransform(t);
   r.motion.setWorldTransform(t);

@@ -117,3 +117,34 @@ TEST_F(PhysicsTest, UnusableRaysMissAndEndlessRaysHit) {
 
 }  // namespace
 }  // namespace physicstest
+namespace physicstest {
+namespace {
+// A node moved, turned or scaled to NaN or infinity by a bad computation: its
+// body keeps its last pose and takes the node's again once that is sane.
+TEST_F(PhysicsTest, NonFiniteNodePosesAreNotTakenUp) {
+  Ground();
+  SceneNode* a = Box("a", {0, 2, 0}, {1, 1, 1}, Kind::Dynamic);
+  SceneNode* s = Box("s", {3, 0.5f, 0}, {1, 1, 1}, Kind::Static);
+  SceneNode* k = Box("k", {6, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic);
+  SceneNode* b = Box("b", {9, 2, 0}, {1, 1, 1}, Kind::Dynamic);
+  Frames(2);
+  for (SceneNode* n : {a, s, k}) n->SetPosition({kNaN, 0, 0});
+  b->SetLocalScale({kInf, 1, 1});
+  k->SetRotation(Quat{kNaN, 0, 0, 1});
+  Frames(60);
+  EXPECT_NEAR(a->Position().y, 0.5f, 0.05f);  // fell on as if never touched
+  EXPECT_NEAR(b->Position().y, 0.5f, 0.05f);
+  EXPECT_TRUE(RayAt(3, 0.5f, ~0u));  // the static and kinematic boxes stay put
+  EXPECT_TRUE(RayAt(6, 0.5f, ~0u));
+  s->SetPosition({3, 3, 0});
+  k->SetPosition({6, 3, 0});
+  k->SetRotation(Quat::Identity());
+  b->SetLocalScale(Vec3::One());
+  Frames(2);
+  EXPECT_FALSE(RayAt(3, 0.5f, ~0u));
+  EXPECT_TRUE(RayAt(3, 3, ~0u));
+  EXPECT_TRUE(RayAt(6, 3, ~0u));
+  for (SceneNode* n : {a, b}) EXPECT_TRUE(Finite(n->Position())) << n->Name();
+}
+}  // namespace
+}  // namespace physicstest
