@@ -70,11 +70,7 @@ int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOp
       }
     }
     session.End();
-    if (session.MissedClicks() > 0 && rc == 0) {
-      std::fprintf(stderr, "brawnix: %d scripted click(s) found no target\n",
-                   session.MissedClicks());
-      rc = 1;
-    }
+    rc = session.ExitCode(rc);
     render.SetDevice(nullptr);
   }
   std::signal(SIGINT, oldInt);

@@ -1,6 +1,7 @@
 #include "app/backend/Session.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/audio/AudioLibrary.h"
@@ -115,6 +116,12 @@ void Session::DueTaps(std::vector<Tap>& out) {
 void Session::Tick(float dt) {
   m_world->Tick(dt);
   ++m_frames;
+}
+
+int Session::ExitCode(int rc) const {
+  if (rc != 0 || m_missedClicks == 0) return rc;
+  std::fprintf(stderr, "brawnix: %d scripted click(s) found no target\n", m_missedClicks);
+  return 1;
 }
 
 bool Session::Finished() const {

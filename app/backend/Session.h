@@ -40,6 +40,9 @@ class Session {
   // Scripted clicks whose target could not be found: the run then fails, so
   // a bot or a check never passes on a tap that never happened.
   int MissedClicks() const { return m_missedClicks; }
+  // The run's exit code given the runner's own: a clean run with missed
+  // clicks fails, with a line on stderr.
+  int ExitCode(int rc) const;
 
  private:
   bool Resolve(const ScriptedClick& c, engine::Vec2& out);

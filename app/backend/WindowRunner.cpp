@@ -123,11 +123,7 @@ int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& 
         }
       }
       session.End();
-      if (session.MissedClicks() > 0 && rc == 0) {
-        std::fprintf(stderr, "brawnix: %d scripted click(s) found no target\n",
-                     session.MissedClicks());
-        rc = 1;
-      }
+      rc = session.ExitCode(rc);
       render.SetDevice(nullptr);
     }
     engine::SetUrlOpener(oldOpener);
