@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", run.screenshot, "Headless: save the last frame as a PNG");
   cli.add_flag("--log-haptics", run.logHaptics, "Write vibration requests to the log");
 
+  // Global options may also follow a subcommand (`levels generate --seed 7`).
+  cli.fallthrough();
   for (auto& add : app::Commands()) add(cli, opts);
   cli.require_subcommand(0, 1);
   CLI11_PARSE(cli, argc, argv);

@@ -38,8 +38,16 @@ app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
     opts.commandRan = true;
     app::ApplySeed(opts);
     game::TemplateCounts counts = game::CurrentTemplateCounts();
-    if (o->templates.size() == 4)
+    if (o->templates.size() == 4) {
+      // Weapon and shield ids are drawn from 1 up, so those need two templates.
+      if (o->templates[1] < 2 || o->templates[3] < 2) {
+        std::fprintf(stderr,
+                     "levels generate: --templates needs at least 2 weapons and 2 shields\n");
+        opts.exitCode = 2;
+        return;
+      }
       counts = {o->templates[0], o->templates[1], o->templates[2], o->templates[3]};
+    }
     game::LevelGenerator generator(counts);
     engine::Log::SetQuiet(!o->verbose);
     for (int i = 0; i < o->count; ++i) {

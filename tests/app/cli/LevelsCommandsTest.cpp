@@ -1,0 +1,75 @@
+// The level tools as a user runs them: exit codes, what goes to stdout.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+Result Brawnix(const std::string& args) {
+  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" " + args + " 2>/dev/null";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Content(const char* rel) {
+  return std::string(BRAWNIX_SOURCE_CONTENT_DIR) + "/" + rel;
+}
+}  // namespace
+
+TEST(LevelsCommands, ShowPrintsTheFullFormOrFailsOnABrokenFile) {
+  Result ok = Brawnix("levels show " + Content("levels/001.json"));
+  EXPECT_EQ(ok.code, 0);
+  for (const char* key : {"\"Castles\"", "\"floors\"", "\"isDoorLocked\"", "\"souls\"", "\"type\"",
+                          "\"stat\"", "\"SouldId\"", "\"operation\"", "\"PositionIndex\"",
+                          "\"PlayerStat\"", "\"WeaponStat\"", "\"Quest\""})
+    EXPECT_NE(ok.out.find(key), std::string::npos) << key;
+
+  Result bad = Brawnix(std::string("levels show ") + BRAWNIX_TEST_DATA + "/bad_cell.json");
+  EXPECT_NE(bad.code, 0);
+  EXPECT_TRUE(bad.out.empty());
+}
+
+TEST(LevelsCommands, CheckPassesTheShippedLevelsAndFailsOnABrokenOne) {
+  Result shipped = Brawnix("levels check --json --no-variants");
+  EXPECT_EQ(shipped.code, 0);
+  EXPECT_NE(shipped.out.find("\"winnable\":true"), std::string::npos);
+  EXPECT_EQ(shipped.out.find("\"winnable\":false"), std::string::npos);
+
+  fs::path dir = fs::temp_directory_path() / ("brawnix_cli_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(Content("levels/001.json"), dir / "a.json");
+  fs::copy_file(std::string(BRAWNIX_TEST_DATA) + "/syntax_error.json", dir / "b.json");
+  Result mixed = Brawnix("levels check --json --no-variants " + dir.string());
+  EXPECT_NE(mixed.code, 0);
+  EXPECT_NE(mixed.out.find("a.json\",\"quest\""), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.out.find("b.json\",\"error\""), std::string::npos) << mixed.out;
+  fs::remove_all(dir);
+}
+
+TEST(LevelsCommands, GenerateRepeatsWithASeedWhereverTheSeedIsGiven) {
+  Result a = Brawnix("levels generate --level 20 --count 3 --seed 11");
+  Result b = Brawnix("--seed 11 levels generate --level 20 --count 3");
+  EXPECT_EQ(a.code, 0);
+  EXPECT_EQ(a.out, b.out);
+  int lines = 0;
+  for (char c : a.out) lines += c == '\n';
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(Brawnix("levels generate --level 20 --templates 3,1,2,2").code, 2);
+}
