@@ -83,29 +83,33 @@ JsonWriter& JsonWriter::Bool(bool value) {
   return *this;
 }
 
+namespace {
+// Shortest text that reads back to the same value (per its own type).
+template <class T>
+void AppendNumber(std::string& out, T value) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, r.ptr);
+}
+}  // namespace
+
 JsonWriter& JsonWriter::Int(std::int64_t value) {
   BeforeValue();
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  m_out.append(buf, r.ptr);
+  AppendNumber(m_out, value);
   return *this;
 }
 
 JsonWriter& JsonWriter::Float(double value) {
   if (!std::isfinite(value)) return Null();
   BeforeValue();
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  m_out.append(buf, r.ptr);
+  AppendNumber(m_out, value);
   return *this;
 }
 
 JsonWriter& JsonWriter::Float(float value) {
   if (!std::isfinite(value)) return Null();
   BeforeValue();
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  m_out.append(buf, r.ptr);
+  AppendNumber(m_out, value);
   return *this;
 }
 

@@ -10,26 +10,25 @@ TweenHandle MoveTo(SceneNode* n, Vec3 end, float duration) {
       n, [n] { return n->Position(); }, [n](Vec3 v) { n->SetPosition(v); }, end, duration);
 }
 
-TweenHandle MoveXTo(SceneNode* n, float x, float duration) {
+// One axis of the world position; the other two keep what they have.
+template <float Vec3::*Axis>
+TweenHandle MoveAxisTo(SceneNode* n, float end, float duration) {
   return Tw(n).To(
-      n, [n] { return n->Position().x; },
+      n, [n] { return n->Position().*Axis; },
       [n](float v) {
         Vec3 p = n->Position();
-        p.x = v;
+        p.*Axis = v;
         n->SetPosition(p);
       },
-      x, duration);
+      end, duration);
+}
+
+TweenHandle MoveXTo(SceneNode* n, float x, float duration) {
+  return MoveAxisTo<&Vec3::x>(n, x, duration);
 }
 
 TweenHandle MoveYTo(SceneNode* n, float y, float duration) {
-  return Tw(n).To(
-      n, [n] { return n->Position().y; },
-      [n](float v) {
-        Vec3 p = n->Position();
-        p.y = v;
-        n->SetPosition(p);
-      },
-      y, duration);
+  return MoveAxisTo<&Vec3::y>(n, y, duration);
 }
 
 TweenHandle LocalMoveTo(SceneNode* n, Vec3 end, float duration) {

@@ -21,6 +21,15 @@ TEST_F(NodeTweensTest, MoveRunsInGameTimeWithTheDefaultEase) {
   EXPECT_EQ(n->Position().x, 4.0f);
 }
 
+TEST_F(NodeTweensTest, OneAxisMovesLeaveTheOtherAxesAlone) {
+  SceneNode* n = Node();
+  n->SetPosition({1, 2, 3});
+  NodeTweens::MoveYTo(n, 5, 0.5f);
+  NodeTweens::MoveXTo(n, -1, 0.5f);
+  Advance(0.5);
+  EXPECT_EQ(n->Position(), (Vec3{-1, 5, 3}));
+}
+
 TEST_F(NodeTweensTest, KillLeavesTheValueAndSkipsCompletion) {
   SceneNode* n = Node();
   bool done = false;
