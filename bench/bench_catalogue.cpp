@@ -9,6 +9,7 @@
 #include "game/economy/ItemSkinCatalogue.h"
 #include "game/economy/UIShop.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 namespace {
 
@@ -49,8 +50,5 @@ BENCHMARK(BM_GetItemDataUsedAt)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::Log::SetQuiet(true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::RunQuiet(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include "game/generator/LevelGenerator.h"
 #include "game/level/LevelCatalogue.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 namespace fs = std::filesystem;
 
@@ -102,10 +103,7 @@ BENCHMARK(BM_GetCurrentLevelData)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::Log::SetQuiet(true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::RunQuiet(argc, argv);
   std::error_code ec;
   fs::remove_all(LevelFolder().parent_path(), ec);
   return 0;

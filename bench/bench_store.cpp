@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 namespace fs = std::filesystem;
 using engine::PrefsStore;
@@ -66,10 +67,7 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::Log::SetQuiet(true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::RunQuiet(argc, argv);
   std::error_code ec;
   fs::remove_all(ScratchFile().parent_path(), ec);
 }
