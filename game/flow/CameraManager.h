@@ -1,0 +1,45 @@
+#pragma once
+// The camera rig: the game camera that films the row of castles and the UI
+// camera. The game camera only ever pans along world x; every pan starts by
+// killing the one before it, so a replaced pan never calls back.
+#include "engine/base/Callback.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Object.h"
+
+namespace game {
+
+enum class CameraMode { Game = 0, UI = 1 };
+
+class CameraManager : public engine::Behaviour {
+  BX_BEHAVIOUR(CameraManager)
+ public:
+  static CameraManager* Instance;
+
+  engine::Ref<engine::Camera> CameraGame;
+  engine::Ref<engine::Camera> CameraUI;  // no code moves or switches it
+  float timeCameraMove = 1;
+  float timeCameraBack = 1;
+  float timeDelayCameraBack = 0.5f;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Game shows the game camera, UI hides it; other values do nothing.
+  void SetCameraMode(CameraMode mode);
+  // Jumps to world x at once, keeping y and z; a running pan goes on.
+  void SetCameraGamePositionX(float value);
+  // Out to `to`, then (unless back == to) a pause and back to `back`; then
+  // the callback.
+  void MoveCameraGameTo(float to, float back, engine::Callback<> callback);
+  void MoveCameraGameWith(float to, float timeMove, engine::Callback<> callback);
+
+  // True while a pan runs; the map ignores hand-overs then.
+  bool IsMoving() const;
+
+ private:
+  engine::SceneNode* GameNode() const;
+  void PanTo(float to, float duration, float delay, engine::Callback<> done);
+};
+
+}  // namespace game
