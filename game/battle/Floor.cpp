@@ -1,0 +1,256 @@
+#include "game/battle/Floor.h"
+
+#include <algorithm>
+
+#include "engine/scene/NodeTweens.h"
+#include "engine/scene/TypeInfo.h"
+#include "game/battle/Castle.h"
+#include "game/battle/Chest.h"
+#include "game/battle/Commander.h"
+#include "game/battle/FloorBreakEffect.h"
+#include "game/battle/GameFlowPort.h"
+#include "game/battle/Girl.h"
+#include "game/battle/MapManager.h"
+#include "game/battle/Player.h"
+#include "game/battle/Soul.h"
+#include "game/battle/TemplateManager.h"
+#include "game/framework/VornObjectPool.h"
+
+namespace game {
+
+BX_REGISTER(Floor, SoulFloor, BX_FIELD(walls), BX_FIELD(boxCollider), BX_FIELD(BreakPos),
+            BX_FIELD(DoorLocked), BX_FIELD(WallNormal), BX_FIELD(WallTop), BX_FIELD(PSSelectGuide),
+            BX_FIELD(PSSelecting));
+
+using SoulType = SoulData::SoulType;
+
+namespace {
+
+void SetShown(const engine::Ref<engine::SceneNode>& node, bool shown) {
+  if (engine::SceneNode* n = node.Get()) n->SetActive(shown);
+}
+
+// Which template a record spawns from, and the side it gets.
+struct SpawnPlan {
+  engine::SceneNode* templ = nullptr;
+  PlayerType side = PlayerType::None;
+};
+
+SpawnPlan PlanFor(const SoulData& record) {
+  TemplateManager* tm = TemplateManager::Instance;
+  if (!tm) return {};
+  switch (record.type) {
+    case SoulType::Commander:
+    case SoulType::Boss:
+      return {tm->GetMonsterAt(record.SouldId - 1), PlayerType::Competitor};
+    case SoulType::Weapon:
+      return {tm->GetWeaponAt(record.SouldId), PlayerType::Weapon};
+    case SoulType::Player:
+      return {tm->GetPlayerAt(record.SouldId), PlayerType::Player};
+    case SoulType::Chest:
+      return {tm->Chest.Get(), PlayerType::Chest};
+    case SoulType::Trap:
+      return {tm->GetTrapAt(record.SouldId), PlayerType::Trap};
+    case SoulType::Girl:
+      return {tm->Girl.Get(), PlayerType::Girl};
+    case SoulType::Shield:
+      return {tm->GetShieldAt(record.SouldId), PlayerType::Weapon};
+    case SoulType::Key:
+      return {tm->Key.Get(), PlayerType::Key};
+    case SoulType::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+Castle* Floor::GetCastle() const { return m_castle.Get(); }
+
+engine::Vec3 Floor::Size() const {
+  engine::BoxCollider* box = boxCollider.Get();
+  return box ? box->size : engine::Vec3{};
+}
+
+bool Floor::isDoorLocked() const {
+  engine::SceneNode* door = DoorLocked.Get();
+  return door && door->ActiveSelf();
+}
+
+PlayerType Floor::GetPlayerType() const {
+  Castle* castle = m_castle.Get();
+  return castle ? castle->GetPlayerType() : PlayerType::None;
+}
+
+bool Floor::isFinalFloor() const {
+  Castle* castle = m_castle.Get();
+  return !castle || castle->FloorCount() < 2;
+}
+
+bool Floor::haveBoss() const {
+  for (const auto& ref : m_souls)
+    if (Soul* s = ref.Get(); s && s->GetSoulType() == SoulType::Boss && !s->Dead()) return true;
+  return false;
+}
+
+void Floor::Init(Castle* castle, FloorData* floorData) {
+  m_castle = castle;
+  m_floorData = floorData;
+  SetActiveWallAll(true);
+  if (floorData) InitSouls(floorData->souls);
+  SetIsDoorLocked(floorData && floorData->isDoorLocked);
+  SetWallTop(false);
+  SetEnabledPSSelectGuide(false);
+  SetEnabledPSSelecting(false);
+}
+
+Soul* Floor::SpawnSoul(SoulData& record) {
+  SpawnPlan plan = PlanFor(record);
+  if (!plan.templ) return nullptr;
+  engine::SceneNode* node = Vorn::VornObjectPoolFunc::Sqawn(plan.templ, nullptr);
+  Soul* soul = node ? node->GetComponent<Soul>() : nullptr;
+  if (!soul) return nullptr;
+  soul->Init(&record, this, plan.side);
+  SetSoulLocalPosition(soul);
+  return soul;
+}
+
+void Floor::InitSouls(std::vector<SoulData>& souls) {
+  if (souls.empty()) return;
+  for (SoulData& record : souls) {
+    Soul* soul = SpawnSoul(record);
+    if (!soul) continue;
+    m_souls.emplace_back(soul);
+    if (record.type == SoulType::Commander || record.type == SoulType::Boss)
+      SetActiveWallAll(record.type != SoulType::Boss);
+    else if (record.type == SoulType::Player && MapManager::Instance)
+      MapManager::Instance->SetPlayer(dynamic_cast<Player*>(soul));
+  }
+  std::stable_sort(m_souls.begin(), m_souls.end(),
+                   [](const engine::Ref<Soul>& a, const engine::Ref<Soul>& b) {
+                     return a->PositionIndex() < b->PositionIndex();
+                   });
+}
+
+void Floor::SetSoulLocalPosition(Soul* soul) {
+  if (!soul) return;
+  int slot = soul->GetSoulType() == SoulType::Boss ? kBossSlot : soul->PositionIndex();
+  soul->SetParent(Node(), GetSoulLocalPosition(slot), Vorn::Space::Local);
+}
+
+engine::Vec3 Floor::GetSoulLocalPosition(int PositionIndex) const {
+  float w = SizeWidth();
+  return {w / kSlotCount * (static_cast<float>(PositionIndex) + 0.5f) - w / 2, 0, 0};
+}
+
+Soul* Floor::GetSoulAt(int index) const {
+  if (m_souls.empty() || index < 0 || index >= SoulCount()) return nullptr;
+  return m_souls[static_cast<std::size_t>(index)].Get();
+}
+
+void Floor::RemoveSoul(Soul* soul) {
+  auto it = std::find_if(m_souls.begin(), m_souls.end(),
+                         [soul](const engine::Ref<Soul>& r) { return r.Get() == soul; });
+  if (it != m_souls.end()) m_souls.erase(it);
+}
+
+int Floor::GetSoulCountAt(SoulType soulType) const {
+  int n = 0;
+  for (const auto& ref : m_souls)
+    if (Soul* s = ref.Get(); s && !s->Dead() && s->GetSoulType() == soulType) ++n;
+  return n;
+}
+
+Soul* Floor::FirstLiving() const {
+  for (const auto& ref : m_souls)
+    if (Soul* s = ref.Get(); s && !s->Dead()) return s;
+  return nullptr;
+}
+
+Soul* Floor::GetTargetForPlayer() const { return FirstLiving(); }
+
+Commander* Floor::GetBoss() const {
+  for (const auto& ref : m_souls)
+    if (Soul* s = ref.Get(); s && s->GetSoulType() == SoulType::Boss)
+      return dynamic_cast<Commander*>(s);
+  return nullptr;
+}
+
+Girl* Floor::GetAndCheckNextGirl() const { return dynamic_cast<Girl*>(FirstLiving()); }
+
+Chest* Floor::GetAndCheckNextChest() const { return dynamic_cast<Chest*>(FirstLiving()); }
+
+Soul* Floor::GetTargetCanAttack(float playerStat) const {
+  Soul* first = GetSoulAt(0);
+  if (first && first->GetSoulType() == SoulType::Commander && first->Stat() < playerStat)
+    return first;
+  return nullptr;
+}
+
+void Floor::SetWallTop(bool isTop) {
+  if (haveBoss()) {
+    SetShown(WallNormal, false);
+    SetShown(WallTop, false);
+    return;
+  }
+  SetShown(WallNormal, !isTop);
+  SetShown(WallTop, isTop);
+}
+
+void Floor::SetIsDoorLocked(bool locked) { SetShown(DoorLocked, locked); }
+void Floor::SetEnabledPSSelectGuide(bool enabled) { SetShown(PSSelectGuide, enabled); }
+void Floor::SetEnabledPSSelecting(bool enabled) { SetShown(PSSelecting, enabled); }
+
+void Floor::SetActiveWallAll(bool active) {
+  for (const auto& wall : walls) SetShown(wall, active);
+  if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(active);
+}
+
+void Floor::BreakAndNoReset() {
+  SetActiveWallAll(false);
+  engine::SceneNode* at = BreakPos.Get();
+  FloorBreakEffect::Create(at ? at->Position() : Node()->Position());
+}
+
+void Floor::Break() {
+  BreakAndNoReset();
+  if (Castle* castle = m_castle.Get()) castle->BreakFloor(this);
+  ResetAndRemoveSelf();
+}
+
+void Floor::TranslateY(float localPositionY, float timeMove) {
+  engine::NodeTweens::Kill(Node());
+  engine::Vec3 to = LocalPosition();
+  to.y = localPositionY;
+  engine::NodeTweens::LocalMoveTo(Node(), to, timeMove).OnComplete([] {
+    GameFlowPort& flow = GameFlowPort::Get();
+    if (flow.IsStarted() && flow.ControllGameEnabled())
+      flow.TutorialRun();
+    else
+      flow.TutorialStop();
+  });
+}
+
+void Floor::ResetAndRemoveSelf() {
+  engine::NodeTweens::Kill(Node());  // a move under way ends with this life
+  m_castle.Reset();
+  m_floorData = nullptr;
+  // Walk a copy: a soul's reset may reach back into this list.
+  std::vector<engine::Ref<Soul>> souls;
+  souls.swap(m_souls);
+  for (const auto& ref : souls) {
+    Soul* s = ref.Get();
+    if (!s) continue;
+    SoulType t = s->GetSoulType();
+    if (t == SoulType::Commander || t == SoulType::Player || t == SoulType::Boss)
+      s->DestroySelf();
+    else
+      s->ResetAndRemoveSelf();
+  }
+  souls.clear();
+  m_souls.swap(souls);  // keep the capacity for the next life
+  m_souls.clear();
+  Vorn::VornObjectPoolFunc::Recycle(Node());
+}
+
+}  // namespace game
