@@ -142,6 +142,8 @@ TEST_F(StatShowTest, OverlappingCountsEndOnTheRecordsValue) {
   };
   const Case cases[] = {
       {"up then down mid-count", {{0, 40}, {0.1, 20}}},
+      {"rising fast, then far below", {{0, 100}, {0.1, 0}}},
+      {"falling fast, then far above", {{0, -200}, {0.1, 50}}},
       {"up, down, up again", {{0, 100}, {0.05, 0}, {0.05, 55}}},
       {"back to the number shown", {{0, 40}, {0.1, -1}}},  // -1: whatever is shown now
       {"same frame twice", {{0, 40}, {0, 12}}},
