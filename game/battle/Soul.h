@@ -40,6 +40,7 @@ class Soul : public Vorn::VornBehaviour {
   bool Dead() const { return m_dead; }
   PlayerType GetPlayerType() const { return m_playerType; }
   SoulData* GetSoulData() const { return m_soulData; }
+  // The label, while it is still this soul's.
   StatShow* GetStatShow() const;
 
   // ---- operations (virtual in this order; commanders and the player override some)

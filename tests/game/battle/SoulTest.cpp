@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "SoulFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "game/battle/Chest.h"
 #include "game/battle/Girl.h"
 #include "game/battle/Key.h"
@@ -147,6 +150,26 @@ TEST_F(SoulTest, TrapsAndWeaponsShrinkAwayAndComeBackWhole) {
   }
 }
 
+// Recycled by someone else halfway through its shrink: the next life neither shrinks nor vanishes.
+TEST_F(SoulTest, ATrapRecycledMidHideStartsItsNextLifeClean) {
+  TestFloor* floor = MakeFloor();
+  engine::SceneNode* templ = SoulTemplate<game::Trap>("Spikes");
+  auto* trap =
+      Spawn<game::Trap>(templ, Record(Type::Trap, 2, Op::Subtraction), floor, PlayerType::Trap);
+  trap->Collect();
+  Advance(0.25);
+  Vorn::VornObjectPoolFunc::Recycle(trap->Node());
+  auto* again =
+      Spawn<game::Trap>(templ, Record(Type::Trap, 6, Op::Subtraction), floor, PlayerType::Trap);
+  ASSERT_EQ(again, trap);
+  Advance(1);
+  ExpectNear(again->LocalScale(), {1, 1, 1});
+  EXPECT_TRUE(again->Node()->ActiveSelf());
+  EXPECT_FALSE(again->Dead());
+  ASSERT_NE(again->GetStatShow(), nullptr);
+  EXPECT_EQ(TextOf(again->GetStatShow()), "-6");
+}
+
 TEST_F(SoulTest, AKeyOpensTheFirstLockedFloorAndASecondKeyIsOnlyUsedUp) {
   TestFloor* own = MakeFloor("Own", {0, 0, 0});
   TestFloor* open = MakeFloor("Open", {5, 0, 0});
@@ -272,6 +295,65 @@ TEST_F(SoulTest, DestroySelfDestroysWithoutThePool) {
   soul->DestroySelf();
   Frames(1);
   EXPECT_FALSE(node);
+}
+
+}  // namespace
+
+namespace {
+
+class SoulAnimationTest : public soultest::SoulTestBase {
+ protected:
+  // Idle <-> Open on the bool "Open", and a "Dance" state.
+  static std::shared_ptr<engine::AnimatorController> Machine() {
+    auto machine = std::make_shared<engine::AnimatorController>();
+    int open = machine->AddParameter("Open", engine::AnimatorParameterType::Bool);
+    int idle = machine->AddState("Idle");
+    int opened = machine->AddState("Open");
+    machine->AddState("Dance");
+    machine->AddTransition(idle, opened)
+        .conditions.push_back({open, engine::ConditionMode::True, 0});
+    machine->SortTransitions();
+    return machine;
+  }
+  template <class T>
+  T* WithMachine(const char* name, Type type, PlayerType side) {
+    engine::SceneNode* templ = SoulTemplate<T>(name);
+    templ->AddComponent<engine::Animator>();
+    T* soul = Vorn::VornObjectPoolFunc::Sqawn<T>(templ);
+    auto* animator = soul->Node()->template GetComponent<engine::Animator>();
+    animator->SetController(Machine());
+    soul->m_stateMachine = animator;
+    soul->Init(Record(type, 0), nullptr, side);
+    return soul;
+  }
+};
+
+TEST_F(SoulAnimationTest, AChestLiftsItsLidAndComesBackClosed) {
+  auto* chest = WithMachine<game::Chest>("Chest", Type::Chest, PlayerType::Chest);
+  engine::Animator* machine = chest->m_stateMachine.Get();
+  EXPECT_TRUE(machine->IsInState("Idle"));
+  EXPECT_FALSE(machine->GetBool("Open"));
+  chest->Collect();
+  EXPECT_TRUE(machine->GetBool("Open"));
+  Frames(3);
+  EXPECT_TRUE(machine->IsInState("Open"));
+  chest->Init(Record(Type::Chest, 0), nullptr, PlayerType::Chest);
+  EXPECT_FALSE(machine->GetBool("Open"));
+  EXPECT_TRUE(machine->IsInState("Idle"));
+}
+
+TEST_F(SoulAnimationTest, AGirlDancesOnWinAndIgnoresOtherPoses) {
+  auto* girl = WithMachine<game::Girl>("Girl", Type::Girl, PlayerType::Girl);
+  engine::Animator* machine = girl->m_stateMachine.Get();
+  EXPECT_TRUE(machine->IsInState("Idle"));
+  girl->SetAnimation(game::AnimationType::Attack);
+  EXPECT_TRUE(machine->IsInState("Idle"));
+  girl->SaveGirl();
+  EXPECT_TRUE(machine->IsInState("Dance"));
+  girl->SetAnimation(game::AnimationType::Cry);
+  EXPECT_TRUE(machine->IsInState("Dance"));
+  girl->SetAnimation(game::AnimationType::Idle);
+  EXPECT_TRUE(machine->IsInState("Idle"));
 }
 
 }  // namespace
