@@ -1,5 +1,6 @@
 // Skin and template catalogue costs: reading both files happens once at start; the equipped
-// lookups run whenever a commander or the avatar is dressed, and must not allocate.
+// lookups run whenever a commander or the avatar is dressed; they allocate only inside the
+// store's reads.
 #include <benchmark/benchmark.h>
 
 #include "engine/base/Log.h"
@@ -44,11 +45,11 @@ void BM_GetItemDataUsedAt(benchmark::State& state) {
   state.counters["allocs/op"] = benchmark::Counter(
       static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
   state.counters["entries"] = static_cast<double>(shop->weaponItemDatas.size());
+  // Not per frame: a commander or the avatar is dressed once.
+  state.SetLabel("one store read per entry walked, 1 SQLite allocation each (see bench_store)");
 }
 BENCHMARK(BM_GetItemDataUsedAt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  bench::RunQuiet(argc, argv);
-}
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 using namespace engine;
 
@@ -76,4 +77,4 @@ void BM_AnimateTenRigs(benchmark::State& state) {
 BENCHMARK(BM_AnimateTenRigs)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/framework/VornObjectPool.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 using namespace engine;
 
@@ -67,4 +68,4 @@ void BM_PoolSpawnRecycle(benchmark::State& state) {
 BENCHMARK(BM_PoolSpawnRecycle);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

@@ -97,6 +97,7 @@ void BM_GetCurrentLevelData(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cat.GetCurrentLevelData());
   state.counters["allocs/op"] = benchmark::Counter(
       static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.SetLabel("the copy's own lists and names; once per level start, never per frame");
 }
 BENCHMARK(BM_GetCurrentLevelData)->Unit(benchmark::kMicrosecond);
 

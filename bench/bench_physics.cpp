@@ -15,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/World.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 // Bullet's allocator hook (LinearMath/btAlignedAllocator.h; Bullet headers
 // stay inside engine/physics, so it is declared here).
@@ -178,4 +179,4 @@ BENCHMARK(BM_AnimatedRigsStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

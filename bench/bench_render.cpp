@@ -15,6 +15,7 @@
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/World.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 using namespace engine;
 
@@ -137,4 +138,4 @@ void BM_OverlayOnly(benchmark::State& state) {
 BENCHMARK(BM_OverlayOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

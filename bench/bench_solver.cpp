@@ -13,6 +13,7 @@
 #include "game/level/LevelFile.h"
 #include "game/solver/LevelCheck.h"
 #include "game/solver/Solver.h"
+#include "support/QuietMain.h"
 
 namespace {
 
@@ -96,4 +97,4 @@ BENCHMARK(BM_SolveVariants)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

@@ -15,6 +15,10 @@ using engine::PrefsStore;
 
 namespace {
 
+// Reads are on demand (a screen opening, a purchase), never per frame.
+constexpr const char* kReadAllocation =
+    "a read allocates 1: SQLite's cursor, as the system libsqlite3 is built without lookaside";
+
 fs::path ScratchFile() {
   fs::path dir = fs::temp_directory_path() / ("brawnix-bench-store-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -36,6 +40,7 @@ void BM_GetFloat(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(store->GetFloat("Coin"));
   state.counters["allocs/op"] = benchmark::Counter(
       static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.SetLabel(kReadAllocation);
 }
 BENCHMARK(BM_GetFloat)->Arg(0)->Arg(1)->ArgName("file");
 

@@ -6,6 +6,7 @@
 
 #include "engine/tween/TweenManager.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 using namespace engine;
 
@@ -99,4 +100,4 @@ BENCHMARK(BM_Create1000Tweens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEventSystem.h"
 #include "support/AllocCounter.h"
+#include "support/QuietMain.h"
 
 using namespace engine;
 
@@ -105,20 +106,30 @@ void BM_Layout50Widgets(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout50Widgets)->Unit(benchmark::kMicrosecond);
 
-// One drag step a frame: the event system lays out and hit-tests, then the
-// surface under everything gets OnDrag.
+// One drag step a frame: the event system hands the move to the pressed
+// surface (OnDrag), and the drag then lays out and hit-tests the canvas at
+// the pointer, as a drag that looks for what lies under the finger does.
 void BM_DragFramePointerPhase(benchmark::State& state) {
   Screen s;
   auto& events = s.world.System<UiEventSystem>();
   Pointer().Push(PointerAction::Down, {40, 1900});
   events.PointerPhase();
+  if (events.PressedHandler() != s.surface) {
+    state.SkipWithError("the press did not reach the drag surface");
+    return;
+  }
   float x = 40;
+  int misses = 0;
+  int drags = s.surface->drags;
   Steady(state, [&] {
     x = x > 1000 ? 40 : x + 3;
     Pointer().Push(PointerAction::Move, {x, 1900});
     events.PointerPhase();
+    if (events.HandlerAt({x, 1900}) != s.surface) ++misses;
   });
-  benchmark::DoNotOptimize(s.surface->drags);
+  drags = s.surface->drags - drags;
+  state.counters["drags"] = benchmark::Counter(drags, benchmark::Counter::kAvgIterations);
+  if (misses) state.SkipWithError("the hit-test missed the drag surface");
 }
 BENCHMARK(BM_DragFramePointerPhase)->Unit(benchmark::kMicrosecond);
 
@@ -158,4 +169,4 @@ BENCHMARK(BM_WorldFrameDrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

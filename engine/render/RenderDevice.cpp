@@ -37,6 +37,7 @@ RenderDevice::RenderDevice(std::unique_ptr<DeviceImpl> impl) : m_impl(std::move(
   m_impl->points.reserve(512);
   m_impl->spanPoints.reserve(512);
   m_impl->text.SetRenderer(m_impl->renderer);
+  m_impl->text.SetKeepMasks(m_impl->surface != nullptr);
   m_impl->text.SetFontPath(DefaultFontPath());
 }
 

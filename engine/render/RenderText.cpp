@@ -19,9 +19,17 @@ int PixelSize(float size) {
   return int(std::lround(std::exp2(std::round(std::log2(size) * 16) / 16)));
 }
 
-void Blit(SDL_Renderer* r, SDL_Texture* tex, Color color, float x, float y, float w, float h) {
+// Into the offscreen surface from the entry's mask when there is one, else
+// through SDL.
+void Blit(detail::DeviceImpl& impl, SDL_Texture* tex, const std::vector<std::uint8_t>& mask,
+          int maskW, int maskH, Color color, float x, float y, float w, float h) {
   SDL_Color c = detail::ToSdl(color);
   if (c.a == 0) return;
+  if (impl.Direct() && !mask.empty()) {
+    detail::BlendMask(impl.Pixels(), {mask.data(), maskW, maskH}, {x, y, w, h}, c);
+    return;
+  }
+  SDL_Renderer* r = impl.renderer;
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   SDL_FRect d{x, y, w, h};
@@ -50,9 +58,9 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
   x = std::round(x);
   y = std::round(y);
   if (e->outlineTex)
-    Blit(m_impl->renderer, e->outlineTex, style.outlineColor, x, y, float(e->outlineW) * sx,
-         float(e->outlineH) * sy);
-  Blit(m_impl->renderer, e->fill, style.color, x + float(e->outline) * sx,
+    Blit(*m_impl, e->outlineTex, e->outlineMask, e->outlineW, e->outlineH, style.outlineColor, x, y,
+         float(e->outlineW) * sx, float(e->outlineH) * sy);
+  Blit(*m_impl, e->fill, e->fillMask, e->fillW, e->fillH, style.color, x + float(e->outline) * sx,
        y + float(e->outline) * sy, float(e->fillW) * sx, float(e->fillH) * sy);
 }
 

@@ -23,6 +23,9 @@ inline SDL_Color ToSdl(Color c) {
 
 // Rendered strings, white, tinted at draw time. Keyed by text, pixel size and
 // outline width; the least recently used entry goes when the cache is full.
+// For an offscreen device each entry also keeps its coverage masks, drawn
+// straight into the surface: SDL's software renderer makes a scratch surface
+// for every scaled, tinted copy.
 class TextCache {
  public:
   struct Entry {
@@ -32,6 +35,7 @@ class TextCache {
     SDL_Texture* outlineTex = nullptr;  // larger by the outline on each side
     int width = 0, height = 0;          // of the whole entry (outline included)
     int fillW = 0, fillH = 0, outlineW = 0, outlineH = 0;
+    std::vector<std::uint8_t> fillMask, outlineMask;  // fillW x fillH, outlineW x outlineH
     std::uint64_t lastUsed = 0;
   };
 
@@ -41,6 +45,8 @@ class TextCache {
   ~TextCache();
 
   void SetRenderer(SDL_Renderer* r) { m_renderer = r; }
+  // Whether entries made from now on keep their masks.
+  void SetKeepMasks(bool keep) { m_keepMasks = keep; }
   void SetFontPath(const std::string& path);
   // nullptr when the text cannot be drawn (empty, no font).
   const Entry* Get(std::string_view text, int size, int outline);
@@ -60,6 +66,7 @@ class TextCache {
   std::string m_fontPath;
   bool m_fontFailed = false;
   bool m_ttfStarted = false;
+  bool m_keepMasks = false;
   struct FontSlot {
     TTF_Font* font = nullptr;
     int size = 0, outline = 0;

@@ -96,4 +96,61 @@ void ShadeTriangle(const PixelTarget& t, const SDL_Vertex* const tri[3]) {
   });
 }
 
+void BlendMask(const PixelTarget& t, const AlphaMask& m, SDL_FRect dst, SDL_Color c) {
+  if (c.a == 0 || !m.alpha || m.width <= 0 || m.height <= 0 || !(dst.w > 0) || !(dst.h > 0)) return;
+  int x0 = std::max(t.clip.x, int(std::floor(dst.x)));
+  int x1 = std::min(t.clip.x + t.clip.w, int(std::ceil(dst.x + dst.w)));
+  int y0 = std::max(t.clip.y, int(std::floor(dst.y)));
+  int y1 = std::min(t.clip.y + t.clip.h, int(std::ceil(dst.y + dst.h)));
+  if (x0 >= x1 || y0 >= y1) return;
+  auto at = [&](int x, int y) -> std::uint32_t {
+    return x < 0 || y < 0 || x >= m.width || y >= m.height
+               ? 0
+               : m.alpha[std::ptrdiff_t(y) * m.width + x];
+  };
+  auto put = [&](std::uint32_t* px, std::uint32_t coverage) {
+    std::uint32_t a = Div255(coverage * c.a);
+    if (a) *px = Blend(*px, c.r, c.g, c.b, a);
+  };
+  // Unscaled on whole pixels: the mask as it is.
+  if (dst.w == float(m.width) && dst.h == float(m.height) && dst.x == std::floor(dst.x) &&
+      dst.y == std::floor(dst.y)) {
+    int ox = int(dst.x), oy = int(dst.y);
+    for (int y = y0; y < y1; ++y) {
+      std::uint32_t* row = t.pixels + std::ptrdiff_t(y) * t.stride;
+      const std::uint8_t* src = m.alpha + std::ptrdiff_t(y - oy) * m.width - ox;
+      for (int x = x0; x < x1; ++x)
+        if (src[x]) put(row + x, src[x]);
+    }
+    return;
+  }
+  // Bilinear in 8-bit fractions, stepping in 16.16 fixed point from one
+  // pixel left of the mask (so the steps never go negative); outside the mask
+  // counts as empty.
+  float kx = float(m.width) / dst.w, ky = float(m.height) / dst.h;
+  auto fixed = [](float v) { return std::int64_t(std::llround(double(v) * 65536.0)); };
+  std::int64_t stepX = fixed(kx);
+  std::int64_t startX = fixed((float(x0) + 0.5f - dst.x) * kx + 0.5f);
+  for (int y = y0; y < y1; ++y) {
+    std::int64_t v = fixed((float(y) + 0.5f - dst.y) * ky + 0.5f);
+    if (v < 0) continue;
+    int sy = int(v >> 16) - 1;
+    std::uint32_t fy = std::uint32_t(v >> 8) & 0xFF;
+    std::uint32_t* row = t.pixels + std::ptrdiff_t(y) * t.stride;
+    std::int64_t u = startX;
+    for (int x = x0; x < x1; ++x, u += stepX) {
+      if (u < 0) continue;
+      int sx = int(u >> 16) - 1;
+      std::uint32_t fx = std::uint32_t(u >> 8) & 0xFF;
+      std::uint32_t a00 = at(sx, sy), a10 = at(sx + 1, sy);
+      std::uint32_t a01 = at(sx, sy + 1), a11 = at(sx + 1, sy + 1);
+      if ((a00 | a10 | a01 | a11) == 0) continue;
+      std::uint32_t top = a00 * (256 - fx) + a10 * fx;
+      std::uint32_t bottom = a01 * (256 - fx) + a11 * fx;
+      std::uint32_t coverage = (top * (256 - fy) + bottom * fy + (1u << 15)) >> 16;
+      if (coverage) put(row + x, coverage);
+    }
+  }
+}
+
 }  // namespace engine::detail

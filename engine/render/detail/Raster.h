@@ -23,4 +23,13 @@ void FillConvex(const PixelTarget& t, const SDL_FPoint* p, int n, SDL_Color c);
 // A triangle with colours interpolated across it.
 void ShadeTriangle(const PixelTarget& t, const SDL_Vertex* const tri[3]);
 
+// Coverage, one byte a pixel, row by row (a rendered string's alpha).
+struct AlphaMask {
+  const std::uint8_t* alpha = nullptr;
+  int width = 0, height = 0;
+};
+// The mask stretched over dst (bilinear when it is scaled or off the pixel
+// grid), in colour c weighted by coverage, inside the clip.
+void BlendMask(const PixelTarget& t, const AlphaMask& m, SDL_FRect dst, SDL_Color c);
+
 }  // namespace engine::detail

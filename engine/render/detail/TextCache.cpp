@@ -15,6 +15,28 @@ std::uint64_t KeyOf(std::string_view text, int size, int outline) {
 
 bool HasNewline(std::string_view s) { return s.find('\n') != std::string_view::npos; }
 
+// The alpha of a rendered string, one byte a pixel.
+std::vector<std::uint8_t> MaskOf(SDL_Surface* s) {
+  std::vector<std::uint8_t> mask;
+  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? s
+                          : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb || SDL_LockSurface(argb) != 0) {
+    if (argb && argb != s) SDL_FreeSurface(argb);
+    return mask;
+  }
+  mask.resize(std::size_t(argb->w) * std::size_t(argb->h));
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(argb->pixels) + std::ptrdiff_t(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      mask[std::size_t(y) * std::size_t(argb->w) + std::size_t(x)] = std::uint8_t(row[x] >> 24);
+  }
+  SDL_UnlockSurface(argb);
+  if (argb != s) SDL_FreeSurface(argb);
+  return mask;
+}
+
 }  // namespace
 
 TextCache::~TextCache() {
@@ -131,12 +153,14 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
   e.fillH = fill->h;
   e.width = fill->w + 2 * e.outline;
   e.height = fill->h + 2 * e.outline;
+  if (m_keepMasks) e.fillMask = MaskOf(fill);
   if (outl) {
     e.outlineTex = SDL_CreateTextureFromSurface(m_renderer, outl);
     e.outlineW = outl->w;
     e.outlineH = outl->h;
     e.width = std::max(e.width, outl->w);
     e.height = std::max(e.height, outl->h);
+    if (m_keepMasks) e.outlineMask = MaskOf(outl);
     SDL_FreeSurface(outl);
   }
   SDL_FreeSurface(fill);

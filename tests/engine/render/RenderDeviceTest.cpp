@@ -2,8 +2,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "engine/base/Log.h"
@@ -177,6 +179,57 @@ TEST_F(DeviceTest, TweenedTextSizeReusesAFewRenderings) {
   EXPECT_LE(dev->CachedTextCount() - before, 6u);
   // Still drawn at the size asked for, not the snapped one.
   EXPECT_NEAR(lastWidth / firstWidth, 48.0f / 40.0f, 0.04f);
+}
+
+// The offscreen surface draws text from the cache's own masks; a render
+// target goes through SDL. Both must put the same ink in the same place,
+// scaled or not, fill and outline.
+TEST_F(DeviceTest, TextOnTheSurfaceMatchesTextThroughSdl) {
+  engine::Texture* t = dev->CreateRenderTarget(100, 80);
+  ASSERT_NE(t, nullptr);
+  auto draw = [&](float size) {
+    dev->Clear(Color::Black());
+    engine::TextStyle style;
+    style.size = size;
+    style.color = {1, 0.8f, 0.2f};
+    style.outlineWidth = 2;
+    style.outlineColor = {0, 0, 1};
+    dev->DrawText("Wo 7", {6.3f, 4}, style);  // off the pixel grid
+    dev->DrawText("Wo 7", {50, 60}, size, {1, 1, 1, 0.5f}, engine::TextAlign::Center,
+                  engine::TextVAlign::Middle);
+  };
+  struct Ink {
+    double r = 0, g = 0, b = 0;
+  };
+  auto ink = [&](Ink& sum, std::vector<Color>& px) {
+    px.clear();
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 100; ++x) {
+        Color c = dev->ReadPixel(x, y);
+        px.push_back(c);
+        sum.r += c.r, sum.g += c.g, sum.b += c.b;
+      }
+  };
+  for (float size : {20.0f, 24.0f, 31.3f, 44.0f}) {
+    SCOPED_TRACE(size);
+    Ink viaSdl, direct;
+    std::vector<Color> a, b;
+    dev->SetTarget(t);
+    draw(size);
+    ink(viaSdl, a);
+    dev->SetTarget(nullptr);
+    draw(size);
+    ink(direct, b);
+    ASSERT_GT(viaSdl.r, 20);
+    EXPECT_NEAR(direct.r / viaSdl.r, 1, 0.06);
+    EXPECT_NEAR(direct.g / viaSdl.g, 1, 0.06);
+    EXPECT_NEAR(direct.b / viaSdl.b, 1, 0.06);
+    double diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      diff += std::fabs(a[i].r - b[i].r) + std::fabs(a[i].g - b[i].g) + std::fabs(a[i].b - b[i].b);
+    EXPECT_LT(diff / (viaSdl.r + viaSdl.g + viaSdl.b), 0.15);
+  }
+  dev->DestroyTexture(t);
 }
 
 TEST_F(DeviceTest, MissingFontLogsOnceAndDrawsNothing) {

@@ -1,0 +1,35 @@
+#pragma once
+// What souls reach beyond their own floor: the quest check (the game flow), the enemy castles'
+// floors and the player's commander (the map), and the vibration (the sound manager, which
+// knows whether vibration is switched on). Those install one service object; until they do, the
+// default does nothing, so souls work in tests and tools without a game around them.
+#include <vector>
+
+#include "engine/audio/Haptics.h"
+
+namespace game {
+
+class SoulFloor;
+
+class SoulServices {
+ public:
+  virtual ~SoulServices() = default;
+
+  // GameController.CheckGameComplete: counts what the quest still needs.
+  virtual void CheckGameComplete() {}
+  // MapManager.GetFloors over the enemy castles: castles in order, each castle's floors in
+  // order. Appends to `floors`, which the caller has emptied.
+  virtual void GetEnemyFloors(std::vector<SoulFloor*>& /*floors*/) {}
+  // The map's player takes the shop weapon at `index` (Player.SetIteamWeaponDataAt).
+  virtual void SetIteamWeaponDataAt(int /*index*/) {}
+  // SoundManager.OnHaptic.
+  virtual void OnHaptic(engine::HapticPattern /*type*/) {}
+};
+
+// The installed service, or a do-nothing one.
+SoulServices& Souls();
+// Installs a service the caller keeps alive; nullptr restores the default. Returns the one it
+// replaces (nullptr for the default).
+SoulServices* SetSoulServices(SoulServices* services);
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The power number over a soul: coloured by side, with the operation's symbol for weapons,
+// shields and traps, counting from one value to the next through the event client.
+//
+// One count runs at a time: a new value stops the count under way and starts from the number
+// shown, and the last step lands on the value exactly, so overlapping counts cannot end on a
+// wrong number. A label that leaves its soul (Remove) or is disabled (recycled) drops its count,
+// so a respawned label never receives steps of its last life.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/render/TextLabel3D.h"
+#include "engine/scene/Routine.h"
+#include "game/framework/VornBehaviour.h"
+#include "game/level/SoulData.h"
+
+namespace game {
+
+class Soul;
+
+class StatShow : public Vorn::VornBehaviour {
+  BX_BEHAVIOUR(StatShow)
+ public:
+  engine::Ref<engine::TextLabel3D> textLabel;  // content
+  engine::Color WeaponColor = engine::Color::White();
+  engine::Color MonsterColor = engine::Color::White();
+  float timeAnimationFade = 0.3f;   // seconds
+  float timeAnimationReach = 0.3f;  // seconds from one value to the next
+
+  float stat = 0;       // shown now
+  float statReach = 0;  // counting towards
+
+  // Full alpha at once, the soul's stat shown without counting.
+  void Init(Soul* soul);
+  // Shows `value`: colour and text by the soul's record type.
+  void SetStat(float value);
+  // Counts from the shown number to newStat over timeAnimationReach.
+  void ReachStat(float newStat);
+  // Leaves the soul, fades out over timeAnimationFade, then goes back to the pool.
+  void Remove();
+
+  Soul* GetSoul() const { return m_soul.Get(); }
+  bool Counting() const { return m_count.IsRunning(); }
+
+  // The number as shown: truncated toward zero, plain digits, "-" when negative.
+  static void FormatNumber(float value, std::string& out);
+  static std::string_view GetOperation(SoulData::OperationType operation);
+
+  void Awake() override {}  // no creation hook
+  void OnDisable() override;
+
+ private:
+  void StopCount();
+  void Step(std::uint32_t ticket, float direction, float rate, float interval, float process);
+
+  engine::Ref<Soul> m_soul;
+  engine::RoutineHandle m_count;  // on the event client
+  std::uint32_t m_countTicket = 0;
+  std::string m_text;  // scratch, kept so redraws do not allocate
+};
+
+}  // namespace game
