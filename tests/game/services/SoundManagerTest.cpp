@@ -2,6 +2,8 @@
 // with the shipped clips, a fresh prefs store and a recording haptics device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,6 +100,20 @@ TEST_F(SoundManagerTest, ContentGivesEveryClipAndPlayer) {
     const engine::AudioClip* c = engine::Sounds().Find(clip);
     ASSERT_NE(c, nullptr) << clip;
     EXPECT_LT(c->Length(), 0.45) << clip;
+  }
+  // Loud enough to hear over the music, and not squared off by clipping.
+  for (const char* clip : {"click", "win", "lose", "unlock", "levelup", "monster_hurt",
+                           "monster_attack", "player_attack", "player_hurt"}) {
+    const engine::AudioClip* c = engine::Sounds().Find(clip);
+    ASSERT_NE(c, nullptr) << clip;
+    float peak = 0;
+    std::size_t clipped = 0;
+    for (float v : c->Samples()) {
+      peak = std::max(peak, std::abs(v));
+      if (std::abs(v) >= 0.999f) ++clipped;
+    }
+    EXPECT_GT(peak, 0.2f) << clip;
+    EXPECT_LT(clipped, c->Samples().size() / 100 + 1) << clip;
   }
 }
 
