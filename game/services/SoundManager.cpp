@@ -59,6 +59,13 @@ void SoundManager::OnSound(engine::AudioSource* player) {
   player->Play();
 }
 
+void SoundManager::OnLevelUp() { OnSound(LevelUp.Get()); }
+void SoundManager::OnMonsterHurt() { OnSound(HurtMonster.Get()); }
+void SoundManager::OnMonsterAttack() { OnSound(AttackMonster.Get()); }
+
+engine::AudioSource* SoundManager::EffectsSource() const { return effectsSource.Get(); }
+engine::AudioSource* SoundManager::MusicSource() const { return musicSource.Get(); }
+
 void SoundManager::OnWin() {
   OffMusic();
   OnSound(victory);

@@ -66,9 +66,9 @@ class SoundManager : public engine::Behaviour {
   void OnWin();
   void OnLose();
   void OnUnlock() { OnSound(Unlocked); }
-  void OnLevelUp() { OnSound(LevelUp.Get()); }
-  void OnMonsterHurt() { OnSound(HurtMonster.Get()); }
-  void OnMonsterAttack() { OnSound(AttackMonster.Get()); }
+  void OnLevelUp();
+  void OnMonsterHurt();
+  void OnMonsterAttack();
 
   // Music on (only while its switch is on); off whatever the switch.
   void OnMusic();
@@ -94,8 +94,8 @@ class SoundManager : public engine::Behaviour {
 
   // The players content gives the manager (the shared one-shot player and the
   // music, whose node's active flag is the music's on/off state).
-  engine::AudioSource* EffectsSource() const { return effectsSource.Get(); }
-  engine::AudioSource* MusicSource() const { return musicSource.Get(); }
+  engine::AudioSource* EffectsSource() const;
+  engine::AudioSource* MusicSource() const;
 
   void Awake() override;
   void OnDestroy() override;
