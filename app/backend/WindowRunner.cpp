@@ -76,7 +76,8 @@ int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& 
     // Letterboxed 9:16 at any window size; SDL maps mouse and touch into it.
     device->SetLogicalSize(kViewWidth, kViewHeight);
     auto* renderer = static_cast<SDL_Renderer*>(device->NativeRenderer());
-    engine::OpenAudio();  // false: no sound, and that is fine
+    engine::OpenAudio();    // false: no sound, and that is fine
+    engine::OpenHaptics();  // false: nothing SDL can vibrate
     SdlUrlOpener opener;
     engine::UrlOpener* oldOpener = engine::SetUrlOpener(&opener);
     engine::LogHaptics logHaptics;
@@ -110,6 +111,7 @@ int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& 
           double dt = double(now - last) / double(freq);
           last = now;
           session.Tick(static_cast<float>(dt));
+          engine::UpdateHaptics();
           // Limits and a scene's own quit close the window the way a user does.
           if (session.Finished() && !quitPushed) {
             SDL_Event quit{};
@@ -128,6 +130,7 @@ int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& 
     }
     engine::SetUrlOpener(oldOpener);
     if (run.logHaptics) engine::SetHaptics(oldHaptics);
+    engine::CloseHaptics();
     engine::CloseAudio();
   }
   SDL_DestroyWindow(window);
