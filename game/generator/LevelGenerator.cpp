@@ -32,8 +32,8 @@ struct TemplateDraw {
   int lastFromCount;
   int rerollFirst;
   int freshFirst;
-  bool fresh;                  // new levels place this type through CreateSoulDataEmpty
-  OperationType twoInThree;    // a new soul's operation, None: keep the default
+  bool fresh;                // new levels place this type through CreateSoulDataEmpty
+  OperationType twoInThree;  // a new soul's operation, None: keep the default
   OperationType oneInThree;
 };
 

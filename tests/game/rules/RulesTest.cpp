@@ -21,12 +21,12 @@ TEST(Operations, FourOperationsNoneAndTheDivisionByZeroGuard) {
     Op op;
     float power, w, after;
   } cases[] = {
-      {Op::Multiplication, 10, 3, 30},   {Op::Multiplication, 10, 0, 0},
-      {Op::Summation, 10, 3, 13},        {Op::Summation, -2, 1, -1},
-      {Op::Division, 10, 4, 2.5f},       {Op::Division, -9, 3, -3},
-      {Op::Division, 10, 0, 10},         {Op::Division, 0, 0, 0},  // by 0: unchanged
-      {Op::Subtraction, 10, 3, 7},       {Op::Subtraction, 10, 10, 0},
-      {Op::Subtraction, 10, 25, -15},    {Op::None, 10, 3, 10},
+      {Op::Multiplication, 10, 3, 30}, {Op::Multiplication, 10, 0, 0},
+      {Op::Summation, 10, 3, 13},      {Op::Summation, -2, 1, -1},
+      {Op::Division, 10, 4, 2.5f},     {Op::Division, -9, 3, -3},
+      {Op::Division, 10, 0, 10},       {Op::Division, 0, 0, 0},  // by 0: unchanged
+      {Op::Subtraction, 10, 3, 7},     {Op::Subtraction, 10, 10, 0},
+      {Op::Subtraction, 10, 25, -15},  {Op::None, 10, 3, 10},
       {static_cast<Op>(9), 10, 3, 10},  // outside the enumeration: unchanged
   };
   for (const Case& c : cases) {
