@@ -76,6 +76,7 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
 Session::~Session() {
   End();
   if (auto* rs = m_world->FindSystem<RenderSystem>()) rs->SetDevice(nullptr);
+  m_world->Services().Remove<ContentLibrary>(*m_content);  // it goes before the world
   m_content.reset();
   m_world.reset();
 }

@@ -108,18 +108,19 @@ struct FixedCounts final : game::TemplateCountsSource {
 // generator: nothing one does is seen by the other.
 TEST_F(LevelScene, TwoWorldsKeepTheirOwnServices) {
   struct Side {
-    engine::World world;
+    // The store outlives the world that uses it.
     std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
+    engine::World world;
     game::GenerateLevel* gen = nullptr;
     game::LevelManager* levels = nullptr;
   };
+  FixedCounts counts;  // outlives the worlds that read it
   Side a, b;
   WriteLevels(m_dir / "a", 3, 100);
   WriteLevels(m_dir / "b", 5, 500);
   a.store->SetInt("CurrentLevel", 2);
   b.store->SetInt("CurrentLevel", 4);
   engine::Prefs().SetInt("CurrentLevel", 9);  // the process-wide store is nobody's here
-  FixedCounts counts;
   a.world.Services().Set<game::TemplateCountsSource>(counts);
   for (auto [side, folder] : {std::pair{&a, "a"}, std::pair{&b, "b"}}) {
     side->world.Services().SetContentFolder((m_dir / folder).string());
