@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/Log.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/store/PrefsStore.h"
 #include "game/battle/TemplateManager.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-std::string SkinsFile() { return game::UIShop::ContentFolder() + "/skins.json"; }
+std::string ContentFolder() { return engine::ContentLibrary::DefaultDirectory(); }
+std::string SkinsFile() { return ContentFolder() + "/skins.json"; }
 
 void BM_LoadSkinCatalogue(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(game::LoadSkinCatalogue(SkinsFile()));
@@ -24,6 +26,7 @@ BENCHMARK(BM_LoadSkinCatalogue)->Unit(benchmark::kMicrosecond);
 void BM_TemplateManagerCreate(benchmark::State& state) {
   for (auto _ : state) {
     engine::World world;
+    world.Services().SetContentFolder(ContentFolder());
     engine::SceneNode* node = world.CreateNode("TemplateManager");
     benchmark::DoNotOptimize(node->AddComponent<game::TemplateManager>());
   }
@@ -34,6 +37,7 @@ BENCHMARK(BM_TemplateManagerCreate)->Unit(benchmark::kMicrosecond);
 void BM_GetItemDataUsedAt(benchmark::State& state) {
   engine::SetPrefs(nullptr);
   engine::World world;
+  world.Services().SetContentFolder(ContentFolder());
   game::UIShop* shop = world.CreateNode("Shop")->AddComponent<game::UIShop>();
   world.Tick(0.01f);
   game::ItemSkinData& last = shop->weaponItemDatas.back();

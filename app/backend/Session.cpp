@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioLibrary.h"
+#include "engine/audio/Haptics.h"
 #include "engine/base/Log.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
@@ -55,6 +57,13 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   m_content->Load(m_services.contentDir);  // problems are logged; the rest still loads
   m_services.content = m_content.get();
   Sounds().LoadDirectory(m_services.contentDir + "/sounds");
+  // Everything the game reaches through its world, in one place.
+  engine::Services& services = m_world->Services();
+  services.SetContentFolder(m_services.contentDir);
+  services.Set<ContentLibrary>(*m_content);
+  services.Set<PrefsStore>(Prefs());
+  services.Set<AudioLibrary>(Sounds());
+  services.Set<HapticsDevice>(Haptics());
   // The event system drains the pointer even before a canvas exists.
   m_world->System<UiEventSystem>();
   m_world->System<RenderSystem>();
@@ -67,6 +76,7 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
 Session::~Session() {
   End();
   if (auto* rs = m_world->FindSystem<RenderSystem>()) rs->SetDevice(nullptr);
+  m_world->Services().Remove<ContentLibrary>(*m_content);  // it goes before the world
   m_content.reset();
   m_world.reset();
 }

@@ -11,7 +11,7 @@
 #include "app/commands/LevelsCommand.h"
 #include "engine/json/JsonWriter.h"
 #include "game/generator/LevelGenerator.h"
-#include "game/level/Quest.h"
+#include "game/rules/QuestRules.h"
 #include "game/solver/LevelCheck.h"
 
 namespace {

@@ -37,7 +37,7 @@ app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
   gen->callback([o, &opts] {
     opts.commandRan = true;
     app::ApplySeed(opts);
-    game::TemplateCounts counts = game::CurrentTemplateCounts();
+    game::TemplateCounts counts;  // the least the generator needs, unless --templates says
     if (o->templates.size() == 4) {
       // Weapon and shield ids are drawn from 1 up, so those need two templates.
       if (o->templates[1] < 2 || o->templates[3] < 2) {

@@ -6,8 +6,6 @@
 #include <system_error>
 
 #include "engine/anim/AnimationSystem.h"
-#include "engine/anim/Animator.h"
-#include "engine/anim/StateTimeEvent.h"
 #include "engine/base/Log.h"
 #include "engine/content/AnimReader.h"
 #include "engine/content/FieldReader.h"
@@ -66,11 +64,7 @@ std::vector<ContentFile> ListJson(const std::string& root, std::string_view fold
 }
 }  // namespace
 
-ContentLibrary::ContentLibrary(World& world) : m_world(world) {
-  // The loader finds these by name; make sure they are linked in.
-  (void)Animator::StaticType();
-  (void)StateTimeEvent::StaticType();
-}
+ContentLibrary::ContentLibrary(World& world) : m_world(world) {}
 
 ContentLibrary::~ContentLibrary() {
   if (SceneNode* holder = m_holder.Get()) holder->GetWorld().DestroyImmediate(holder);

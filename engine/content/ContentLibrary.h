@@ -35,7 +35,9 @@ class ContentLibrary {
   ContentLibrary(const ContentLibrary&) = delete;
   ContentLibrary& operator=(const ContentLibrary&) = delete;
 
-  // $BRAWNIX_CONTENT_DIR when set, else the source tree's content/.
+  // For tests and tools without the app: $BRAWNIX_CONTENT_DIR when set, else the source tree's
+  // content/. The app resolves its own folder and hands it to the game through the world's
+  // services.
   static std::string DefaultDirectory();
 
   // Loads the folder (once; a second call does nothing and returns false).

@@ -1,5 +1,7 @@
 #include "engine/scene/TypeInfo.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -24,7 +26,17 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
   return false;
 }
 
-TypeRegistrar::TypeRegistrar(const TypeInfo& (*get)()) { Registry()[get().name] = get; }
+TypeRegistrar::TypeRegistrar(const TypeInfo& (*get)()) {
+  auto [it, added] = Registry().emplace(get().name, get);
+  if (added || it->second == get) return;
+  // Content names types by name alone: two types under one name would load
+  // whichever registered last. This runs before main, so no log sink yet.
+  std::fprintf(stderr,
+               "brawnix: two behaviour types are registered under the name \"%s\"; "
+               "give one of them another name\n",
+               get().name.c_str());
+  std::abort();
+}
 
 const TypeInfo* FindBehaviourType(std::string_view name) {
   auto& r = Registry();

@@ -36,7 +36,15 @@ class SceneNode;
 struct TypeInfo;
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum,
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Quat,
+  Color,
+  Enum,
   NodeRef,       // Ref<SceneNode>
   BehaviourRef,  // Ref<T> for a behaviour type T
   Record,        // a struct with its own TypeInfo
@@ -84,6 +92,9 @@ struct TypeInfo {
 const TypeInfo* FindBehaviourType(std::string_view name);
 std::vector<const TypeInfo*> AllBehaviourTypes();
 
+// Registers a behaviour type by name (BX_REGISTER makes one per type). A
+// second, different type under a name already taken ends the program with a
+// message naming it: content could not tell the two apart.
 struct TypeRegistrar {
   explicit TypeRegistrar(const TypeInfo& (*get)());
 };
@@ -95,45 +106,69 @@ void CopyFields(const TypeInfo& type, void* dst, const void* src);
 // ---- field table construction -------------------------------------------
 
 namespace detail {
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
   using Elem = T;
 };
 // A deque keeps its elements in place as it grows: lists whose items are
 // referred to while the list grows use one.
-template <class T, class A> struct IsVector<std::deque<T, A>> : std::true_type {
+template <class T, class A>
+struct IsVector<std::deque<T, A>> : std::true_type {
   using Elem = T;
 };
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T, class = void> struct IsRecord : std::false_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class T, class = void>
+struct IsRecord : std::false_type {};
 template <class T>
 struct IsRecord<T, std::void_t<decltype(T::StaticType())>>
     : std::bool_constant<!std::is_base_of_v<Behaviour, T>> {};
 
-template <class M> struct MemberTraits;
-template <class C, class F> struct MemberTraits<F C::*> {
+template <class M>
+struct MemberTraits;
+template <class C, class F>
+struct MemberTraits<F C::*> {
   using Class = C;
   using Field = F;
 };
 
 template <class F>
 constexpr FieldKind KindOf() {
-  if constexpr (std::is_same_v<F, bool>) return FieldKind::Bool;
-  else if constexpr (std::is_enum_v<F>) return FieldKind::Enum;
-  else if constexpr (std::is_integral_v<F>) return FieldKind::Int;
-  else if constexpr (std::is_floating_point_v<F>) return FieldKind::Float;
-  else if constexpr (std::is_same_v<F, std::string>) return FieldKind::String;
-  else if constexpr (std::is_same_v<F, Vec2>) return FieldKind::Vec2;
-  else if constexpr (std::is_same_v<F, Vec3>) return FieldKind::Vec3;
-  else if constexpr (std::is_same_v<F, Quat>) return FieldKind::Quat;
-  else if constexpr (std::is_same_v<F, Color>) return FieldKind::Color;
+  if constexpr (std::is_same_v<F, bool>)
+    return FieldKind::Bool;
+  else if constexpr (std::is_enum_v<F>)
+    return FieldKind::Enum;
+  else if constexpr (std::is_integral_v<F>)
+    return FieldKind::Int;
+  else if constexpr (std::is_floating_point_v<F>)
+    return FieldKind::Float;
+  else if constexpr (std::is_same_v<F, std::string>)
+    return FieldKind::String;
+  else if constexpr (std::is_same_v<F, Vec2>)
+    return FieldKind::Vec2;
+  else if constexpr (std::is_same_v<F, Vec3>)
+    return FieldKind::Vec3;
+  else if constexpr (std::is_same_v<F, Quat>)
+    return FieldKind::Quat;
+  else if constexpr (std::is_same_v<F, Color>)
+    return FieldKind::Color;
   else if constexpr (IsRef<F>::value) {
-    if constexpr (std::is_same_v<typename IsRef<F>::Target, SceneNode>) return FieldKind::NodeRef;
-    else return FieldKind::BehaviourRef;
-  } else if constexpr (IsRecord<F>::value) return FieldKind::Record;
-  else if constexpr (IsVector<F>::value) return FieldKind::List;
-  else static_assert(sizeof(F) == 0, "field type not supported by the registry");
+    if constexpr (std::is_same_v<typename IsRef<F>::Target, SceneNode>)
+      return FieldKind::NodeRef;
+    else
+      return FieldKind::BehaviourRef;
+  } else if constexpr (IsRecord<F>::value)
+    return FieldKind::Record;
+  else if constexpr (IsVector<F>::value)
+    return FieldKind::List;
+  else
+    static_assert(sizeof(F) == 0, "field type not supported by the registry");
 }
 
 template <class F>
@@ -176,18 +211,20 @@ FieldInfo MakeField(const char* name) {
 
 template <class T>
 Behaviour* CreateInstance() {
-  if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) return nullptr;
-  else return new T();
+  if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
+    return nullptr;
+  else
+    return new T();
 }
 }  // namespace detail
 
 }  // namespace engine
 
-#define BX_BEHAVIOUR(T)                                              \
- public:                                                             \
-  static const ::engine::TypeInfo& StaticType();                     \
+#define BX_BEHAVIOUR(T)                                                    \
+ public:                                                                   \
+  static const ::engine::TypeInfo& StaticType();                           \
   const ::engine::TypeInfo& Type() const override { return StaticType(); } \
-                                                                     \
+                                                                           \
  private:
 
 #define BX_RECORD(T) \
@@ -200,20 +237,19 @@ Behaviour* CreateInstance() {
 #define BX_CAT(a, b) BX_CAT_(a, b)
 
 // Use inside the type's own namespace.
-#define BX_REGISTER(T, Base, ...)                                          \
-  const ::engine::TypeInfo& T::StaticType() {                              \
-    using Self [[maybe_unused]] = T;                                       \
-    static const ::engine::TypeInfo info{#T, &Base::StaticType(),          \
-                                         {__VA_ARGS__},                    \
-                                         &::engine::detail::CreateInstance<T>, false}; \
-    return info;                                                           \
-  }                                                                        \
+#define BX_REGISTER(T, Base, ...)                                                             \
+  const ::engine::TypeInfo& T::StaticType() {                                                 \
+    using Self [[maybe_unused]] = T;                                                          \
+    static const ::engine::TypeInfo info{                                                     \
+        #T, &Base::StaticType(), {__VA_ARGS__}, &::engine::detail::CreateInstance<T>, false}; \
+    return info;                                                                              \
+  }                                                                                           \
   static const ::engine::TypeRegistrar BX_CAT(bx_registrar_, __COUNTER__)(&T::StaticType)
 
-#define BX_REGISTER_RECORD(T, ...)                                              \
-  const ::engine::TypeInfo& T::StaticType() {                                   \
-    using Self [[maybe_unused]] = T;                                            \
+#define BX_REGISTER_RECORD(T, ...)                                                   \
+  const ::engine::TypeInfo& T::StaticType() {                                        \
+    using Self [[maybe_unused]] = T;                                                 \
     static const ::engine::TypeInfo info{#T, nullptr, {__VA_ARGS__}, nullptr, true}; \
-    return info;                                                                \
-  }                                                                             \
+    return info;                                                                     \
+  }                                                                                  \
   static_assert(true)

@@ -11,6 +11,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/Services.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
@@ -83,6 +84,8 @@ class World {
   // ---- services
   TweenManager& Tweens() { return m_tweens; }
   RoutineScheduler& Routines() { return m_routines; }
+  // What the app gave this world (Services.h).
+  engine::Services& Services() { return m_services; }
   template <class S>
   S& System() {
     for (auto& s : m_systems)
@@ -136,6 +139,7 @@ class World {
   std::vector<SystemEntry> m_systems;
   TweenManager m_tweens;
   RoutineScheduler m_routines;
+  engine::Services m_services;
 
   double m_time = 0;
   double m_accumulator = 0;

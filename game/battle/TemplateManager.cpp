@@ -9,7 +9,6 @@
 #include "engine/scene/World.h"
 #include "game/economy/ItemSkinCatalogue.h"
 #include "game/economy/UIShop.h"
-#include "game/level/LevelManager.h"
 
 namespace game {
 
@@ -51,34 +50,32 @@ void TemplateManager::Awake() {
   bool supplied = !Players.empty() || !Monsters.empty() || !Traps.empty() || !WeaponInfos.empty() ||
                   !Shields.empty() || Floor || Castle;
   if (!supplied && !catalogueFile.empty()) LoadCatalogue();
-  SetTemplateCountsSource([] {
-    return TemplateManager::Instance ? TemplateManager::Instance->Counts() : TemplateCounts{};
-  });
+  GetWorld().Services().Set<TemplateCountsSource>(*this);
 }
 
 void TemplateManager::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
-  SetTemplateCountsSource(nullptr);
+  GetWorld().Services().Remove<TemplateCountsSource>(*this);
   if (m_placeholders) GetWorld().Destroy(m_placeholders.Get());
+  if (Instance == this) Instance = nullptr;
 }
 
 engine::SceneNode* TemplateManager::Template(std::string_view name) {
   if (name.empty()) return nullptr;
-  if (engine::SceneNode* found = FindTemplate(name)) return found;
   engine::World& world = GetWorld();
+  if (engine::SceneNode* found = FindTemplate(world, name)) return found;
   if (!m_placeholders) m_placeholders = world.CreateNode("TemplatePlaceholders", &world.Storage());
   // One placeholder per name: the pool keys copies by template name.
   for (std::size_t i = 0; i < m_placeholders->ChildCount(); ++i)
     if (m_placeholders->Child(i)->Name() == name) return m_placeholders->Child(i);
-  if (HasTemplateLookup())
+  if (HasTemplates(world))
     engine::Log::Info(catalogueFile + ": no template named " + std::string(name));
   return world.CreateNode(std::string(name), m_placeholders.Get());
 }
 
 bool TemplateManager::LoadCatalogue() {
   std::filesystem::path path(catalogueFile);
-  if (path.is_relative()) path = std::filesystem::path(LevelManager::ContentFolder()) / path;
+  if (path.is_relative())
+    path = std::filesystem::path(GetWorld().Services().ContentFolder()) / path;
   engine::JsonDocument doc = engine::ParseFile(path.string(), catalogueFile);
   if (!doc) {
     engine::Log::Error(doc.Error());

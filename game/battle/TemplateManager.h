@@ -4,9 +4,10 @@
 // under no castle, collected chests and saved girls.
 //
 // The template arrays are content. When content set none, they are read on creation from
-// catalogueFile, which names each template; a name the content templates do not know (or every
-// name, while no template lookup is installed) gets a bare placeholder node under the world's
-// storage, so the arrays keep their lengths, which the level generator bounds its ids with.
+// catalogueFile (below the world's content folder), which names each template; a name the world's
+// content library does not know (or every name, when the world has no library) gets a bare
+// placeholder node under the world's storage, so the arrays keep their lengths, which the level
+// generator bounds its ids with (it finds this catalogue in the world's services).
 #include <string>
 #include <vector>
 
@@ -18,14 +19,14 @@
 
 namespace game {
 
-class TemplateManager : public engine::Behaviour {
+class TemplateManager : public engine::Behaviour, public TemplateCountsSource {
   BX_BEHAVIOUR(TemplateManager)
  public:
   using NodeRef = engine::Ref<engine::SceneNode>;
 
   static TemplateManager* Instance;
 
-  std::string catalogueFile = "template_catalogue.json";  // below the content folder
+  std::string catalogueFile = "template_catalogue.json";  // below the world's content folder
 
   std::vector<NodeRef> Players;
   std::vector<NodeRef> Monsters;  // ordinary enemies and bosses alike
@@ -72,7 +73,7 @@ class TemplateManager : public engine::Behaviour {
   void ClearTrashObjects();
 
   // The array lengths the level generator draws template ids within.
-  TemplateCounts Counts() const;
+  TemplateCounts Counts() const override;
 
  private:
   engine::SceneNode* Template(std::string_view name);

@@ -5,6 +5,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/json/Json.h"
+#include "engine/scene/World.h"
 
 namespace game {
 
@@ -160,11 +161,6 @@ SkinCatalogueLoad Failed(std::string error) {
   return out;
 }
 
-TemplateLookup& Lookup() {
-  static TemplateLookup lookup;
-  return lookup;
-}
-
 SkinCatalogueLoad FromDocument(const engine::JsonDocument& doc) {
   if (!doc) return Failed(doc.Error());
   JsonReader r{doc.SourceName()};
@@ -209,25 +205,29 @@ SkinCatalogueLoad LoadSkinCatalogue(const std::string& path, std::string_view so
   return FromDocument(engine::ParseFile(path, sourceName));
 }
 
-void SetTemplateLookup(TemplateLookup lookup) { Lookup() = std::move(lookup); }
-
-void UseContentTemplates(const engine::ContentLibrary& library) {
-  SetTemplateLookup([&library](std::string_view name) { return library.Template(name); });
+TemplateLookup TemplatesOf(engine::World& world) {
+  const engine::ContentLibrary* library = world.Services().Find<engine::ContentLibrary>();
+  if (!library) return {};
+  return [library](std::string_view name) { return library->Template(name); };
 }
 
-bool HasTemplateLookup() { return static_cast<bool>(Lookup()); }
-
-engine::SceneNode* FindTemplate(std::string_view name) {
-  if (name.empty() || !Lookup()) return nullptr;
-  return Lookup()(name);
+bool HasTemplates(engine::World& world) {
+  return world.Services().Find<engine::ContentLibrary>() != nullptr;
 }
 
-std::vector<std::string> ResolveSkinTemplates(std::vector<ItemSkinData>& list) {
+engine::SceneNode* FindTemplate(engine::World& world, std::string_view name) {
+  const engine::ContentLibrary* library = world.Services().Find<engine::ContentLibrary>();
+  if (name.empty() || !library) return nullptr;
+  return library->Template(name);
+}
+
+std::vector<std::string> ResolveSkinTemplates(std::vector<ItemSkinData>& list,
+                                              const TemplateLookup& lookup) {
   std::vector<std::string> missing;
-  if (!HasTemplateLookup()) return missing;
-  auto resolve = [&missing](const std::string& name, engine::Ref<engine::SceneNode>& into) {
+  if (!lookup) return missing;
+  auto resolve = [&](const std::string& name, engine::Ref<engine::SceneNode>& into) {
     if (name.empty()) return;
-    into = FindTemplate(name);
+    into = lookup(name);
     if (!into) missing.push_back(name);
   };
   for (ItemSkinData& entry : list) {

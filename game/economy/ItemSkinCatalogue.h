@@ -22,7 +22,7 @@
 #include "game/economy/ItemSkinData.h"
 
 namespace engine {
-class ContentLibrary;
+class World;
 }
 
 namespace game {
@@ -44,20 +44,18 @@ struct SkinCatalogueLoad {
 SkinCatalogueLoad ParseSkinCatalogue(std::string_view text, std::string_view sourceName);
 SkinCatalogueLoad LoadSkinCatalogue(const std::string& path, std::string_view sourceName = {});
 
-// Content templates by name. Until the app installs a lookup, nothing is found and records keep
-// only their template names. The template catalogue uses the same hook.
+// Content templates by name (nullptr when unknown). Tools and tests pass their own; a scene
+// uses its world's content library.
 using TemplateLookup = std::function<engine::SceneNode*(std::string_view name)>;
-void SetTemplateLookup(TemplateLookup lookup);
-// Looks templates up in `library`, which must outlive the hook (or until
-// SetTemplateLookup(nullptr)). Install it before the scene's shop and template catalogue are
-// created.
-void UseContentTemplates(const engine::ContentLibrary& library);
-bool HasTemplateLookup();
-// nullptr without a lookup, for an empty name, or when the lookup does not know it.
-engine::SceneNode* FindTemplate(std::string_view name);
+// The lookup into the world's content library; empty when the world has none.
+TemplateLookup TemplatesOf(engine::World& world);
+bool HasTemplates(engine::World& world);
+// nullptr when the world has no content library, for an empty name, or when it does not know it.
+engine::SceneNode* FindTemplate(engine::World& world, std::string_view name);
 
 // Points AvatarTemplate and every body part's itemTemplate at the templates their names give.
-// Returns the names that were given but not found (empty when no lookup is installed).
-std::vector<std::string> ResolveSkinTemplates(std::vector<ItemSkinData>& list);
+// Returns the names that were given but not found (empty when there is no lookup).
+std::vector<std::string> ResolveSkinTemplates(std::vector<ItemSkinData>& list,
+                                              const TemplateLookup& lookup);
 
 }  // namespace game

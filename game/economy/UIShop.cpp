@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
-#include "engine/content/ContentLibrary.h"
+#include "engine/scene/World.h"
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/ItemSkinCatalogue.h"
@@ -14,20 +14,6 @@ BX_REGISTER(UIShop, Vorn::VornBehaviour, BX_FIELD(skinsFile), BX_FIELD(headItemD
             BX_FIELD(skinItemDatas), BX_FIELD(costumeItemDatas), BX_FIELD(weaponItemDatas));
 
 UIShop* UIShop::Instance = nullptr;
-
-namespace {
-std::string& ContentFolderSetting() {
-  static std::string folder;
-  return folder;
-}
-}  // namespace
-
-void UIShop::SetContentFolder(std::string folder) { ContentFolderSetting() = std::move(folder); }
-
-std::string UIShop::ContentFolder() {
-  if (!ContentFolderSetting().empty()) return ContentFolderSetting();
-  return engine::ContentLibrary::DefaultDirectory();
-}
 
 void UIShop::Awake() {
   Instance = this;
@@ -49,7 +35,8 @@ void UIShop::OnDestroy() {
 
 bool UIShop::LoadCatalogue() {
   std::filesystem::path path(skinsFile);
-  if (path.is_relative()) path = std::filesystem::path(ContentFolder()) / path;
+  if (path.is_relative())
+    path = std::filesystem::path(GetWorld().Services().ContentFolder()) / path;
   SkinCatalogueLoad load = LoadSkinCatalogue(path.string(), skinsFile);
   if (!load.ok) {
     engine::Log::Error(load.error);
@@ -59,8 +46,9 @@ bool UIShop::LoadCatalogue() {
   skinItemDatas = std::move(load.catalogue.skinItemDatas);
   costumeItemDatas = std::move(load.catalogue.costumeItemDatas);
   weaponItemDatas = std::move(load.catalogue.weaponItemDatas);
+  TemplateLookup templates = TemplatesOf(GetWorld());
   for (ItemList* list : {&headItemDatas, &skinItemDatas, &costumeItemDatas, &weaponItemDatas}) {
-    for (const std::string& name : ResolveSkinTemplates(*list))
+    for (const std::string& name : ResolveSkinTemplates(*list, templates))
       engine::Log::Info(skinsFile + ": no template named " + name);
   }
   return true;

@@ -38,11 +38,6 @@ class UIShop : public Vorn::VornBehaviour {
   // or remove), so the start-screen avatar can redress.
   engine::Callback<> onReloadPlayerSkin;
 
-  // The content folder skinsFile is found in; by default the content library's (see
-  // ContentLibrary::DefaultDirectory). The app sets it from --content.
-  static void SetContentFolder(std::string folder);
-  static std::string ContentFolder();
-
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

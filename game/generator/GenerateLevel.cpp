@@ -1,6 +1,6 @@
 #include "game/generator/GenerateLevel.h"
 
-#include "game/level/LevelCatalogue.h"
+#include "engine/scene/World.h"
 
 namespace game {
 
@@ -10,14 +10,17 @@ GenerateLevel* GenerateLevel::Instance = nullptr;
 
 void GenerateLevel::Awake() {
   Instance = this;
-  SetLevelRegenerate(
-      [this](LevelData& levelData) -> LevelData& { return GenerateNormal(levelData); });
+  GetWorld().Services().Set<LevelRegenerator>(*this);
 }
 
 void GenerateLevel::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
-  SetLevelRegenerate(nullptr);
+  GetWorld().Services().Remove<LevelRegenerator>(*this);
+  if (Instance == this) Instance = nullptr;
+}
+
+TemplateCounts GenerateLevel::Counts() const {
+  const TemplateCountsSource* source = GetWorld().Services().Find<TemplateCountsSource>();
+  return source ? source->Counts() : TemplateCounts{};
 }
 
 }  // namespace game

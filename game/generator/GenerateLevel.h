@@ -1,7 +1,8 @@
 #pragma once
 // The level generator as a scene behaviour: it stores itself in Instance and
-// becomes the re-roll the level catalogue uses. All the work is LevelGenerator's;
-// it keeps no state between calls.
+// in its world's services as the re-roll the level catalogue uses, and draws
+// template ids within that world's template catalogue. All the work is
+// LevelGenerator's; it keeps no state between calls.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/generator/LevelGenerator.h"
@@ -15,6 +16,8 @@ class GenerateLevel : public engine::Behaviour, public LevelGenerator {
 
   void Awake() override;
   void OnDestroy() override;
+
+  TemplateCounts Counts() const override;
 };
 
 }  // namespace game

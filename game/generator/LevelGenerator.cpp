@@ -23,6 +23,39 @@ long long Bounded(long long v) { return std::clamp<long long>(v, INT_MIN, INT_MA
 
 float ScaledStat(float r, float stat) { return std::trunc(r * stat); }
 
+// How each type draws its template id and, for a new soul, its operation: one
+// row per type that has templates. Ids run from `first` to the array length
+// plus `lastFromCount`; re-rolling never picks shield 0.
+struct TemplateDraw {
+  SoulType type;
+  int TemplateCounts::*count;
+  int lastFromCount;
+  int rerollFirst;
+  int freshFirst;
+  bool fresh;                // new levels place this type through CreateSoulDataEmpty
+  OperationType twoInThree;  // a new soul's operation, None: keep the default
+  OperationType oneInThree;
+};
+
+constexpr TemplateDraw kDraws[] = {
+    {SoulType::Commander, &TemplateCounts::Monsters, 0, 1, 1, true, OperationType::None,
+     OperationType::None},
+    {SoulType::Boss, &TemplateCounts::Monsters, 0, 1, 1, false, OperationType::None,
+     OperationType::None},
+    {SoulType::Weapon, &TemplateCounts::WeaponInfos, -1, 1, 1, true, OperationType::None,
+     OperationType::None},
+    {SoulType::Trap, &TemplateCounts::Traps, -1, 0, 0, true, OperationType::Subtraction,
+     OperationType::Division},
+    {SoulType::Shield, &TemplateCounts::Shields, -1, 1, 0, true, OperationType::Summation,
+     OperationType::Multiplication},
+};
+
+const TemplateDraw* DrawOf(SoulType type) {
+  for (const TemplateDraw& d : kDraws)
+    if (d.type == type) return &d;
+  return nullptr;  // None, Player, Chest, Girl, Key keep everything
+}
+
 }  // namespace
 
 int LevelGenerator::RandomRange(int min, int max) { return Vorn::Vorn::RandomRange(min, max); }
@@ -63,28 +96,10 @@ LevelData& LevelGenerator::GenerateNormal(LevelData& levelData) const {
   levelData.WeaponStat = TruncToInt(r * static_cast<float>(levelData.WeaponStat));
   for (CastleData& castle : levelData.Castles) {
     for (SoulData* soul : castle.GetSouls()) {
-      switch (soul->type) {
-        case SoulType::Commander:
-        case SoulType::Boss:
-          soul->stat = ScaledStat(r, soul->stat);
-          soul->SouldId = RandomRange(1, counts.Monsters);
-          break;
-        case SoulType::Weapon:
-          soul->stat = ScaledStat(r, soul->stat);
-          soul->SouldId = RandomRange(1, counts.WeaponInfos - 1);
-          break;
-        case SoulType::Trap:
-          soul->stat = ScaledStat(r, soul->stat);
-          soul->SouldId = RandomRange(0, counts.Traps - 1);
-          break;
-        case SoulType::Shield:
-          // Re-rolling never picks shield 0.
-          soul->stat = ScaledStat(r, soul->stat);
-          soul->SouldId = RandomRange(1, counts.Shields - 1);
-          break;
-        default:
-          break;  // None, Player, Chest, Girl, Key keep everything
-      }
+      const TemplateDraw* draw = DrawOf(soul->type);
+      if (!draw) continue;
+      soul->stat = ScaledStat(r, soul->stat);
+      soul->SouldId = RandomRange(draw->rerollFirst, counts.*draw->count + draw->lastFromCount);
     }
   }
   return levelData;
@@ -135,30 +150,16 @@ std::vector<SoulData> LevelGenerator::CreateSoulDataEmpty(int count, SoulType ty
   engine::Log::Info("CreateSoulDataEmpty: " + std::string(ToString(type)) + " - " +
                     std::to_string(count));
   const TemplateCounts counts = Counts();
+  const TemplateDraw* fresh = DrawOf(type);
+  const TemplateDraw* draw = fresh && fresh->fresh ? fresh : nullptr;
   std::vector<SoulData> souls;
   souls.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
     SoulData soul(type, -1, 0, -1);
-    switch (type) {
-      case SoulType::Commander:
-        soul.SouldId = RandomRange(1, counts.Monsters);
-        break;
-      case SoulType::Weapon:
-        soul.SouldId = RandomRange(1, counts.WeaponInfos - 1);
-        break;
-      case SoulType::Trap:
-        soul.SouldId = RandomRange(0, counts.Traps - 1);
-        // Two chances in three to subtract.
-        soul.operation =
-            RandomRange(0, 2) < 2 ? OperationType::Subtraction : OperationType::Division;
-        break;
-      case SoulType::Shield:
-        soul.SouldId = RandomRange(0, counts.Shields - 1);
-        soul.operation =
-            RandomRange(0, 2) < 2 ? OperationType::Summation : OperationType::Multiplication;
-        break;
-      default:
-        break;
+    if (draw) {
+      soul.SouldId = RandomRange(draw->freshFirst, counts.*draw->count + draw->lastFromCount);
+      if (draw->twoInThree != OperationType::None)
+        soul.operation = RandomRange(0, 2) < 2 ? draw->twoInThree : draw->oneInThree;
     }
     souls.push_back(soul);
   }

@@ -11,19 +11,21 @@
 #include <vector>
 
 #include "game/generator/TemplateCounts.h"
+#include "game/level/LevelCatalogue.h"
 #include "game/level/LevelData.h"
 
 namespace game {
 
-class LevelGenerator {
+class LevelGenerator : public LevelRegenerator {
  public:
-  // Template counts from the template catalogue's source, read at each call.
+  // The default template counts.
   LevelGenerator() = default;
   // Fixed template counts (tools and tests).
-  explicit LevelGenerator(TemplateCounts counts) : m_fixed(true), m_counts(counts) {}
+  explicit LevelGenerator(TemplateCounts counts) : m_counts(counts) {}
+  virtual ~LevelGenerator() = default;
 
   // Re-rolls levelData in place and returns it; pass a copy you own.
-  LevelData& GenerateNormal(LevelData& levelData) const;
+  LevelData& GenerateNormal(LevelData& levelData) const override;
   // A new level for mapLevel (1 and up).
   LevelData GenerateNormal(int mapLevel) const;
 
@@ -51,10 +53,10 @@ class LevelGenerator {
   static void FillSoulData(CastleData& castle, std::vector<SoulData>& souls);
   static LevelData CreateLevelData(std::vector<CastleData> castles, int playerStat);
 
-  TemplateCounts Counts() const { return m_fixed ? m_counts : CurrentTemplateCounts(); }
+  // Read at each call; the scene behaviour reads its world's template catalogue.
+  virtual TemplateCounts Counts() const { return m_counts; }
 
  private:
-  bool m_fixed = false;
   TemplateCounts m_counts;
 };
 

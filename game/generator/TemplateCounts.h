@@ -1,10 +1,9 @@
 #pragma once
 // The lengths of the template catalogue's arrays that bound the template ids
 // the generator draws. The template catalogue sits above this module, so it
-// installs a source when it is created; until then the defaults hold (the
-// least the generator needs: one monster and trap, two weapons and shields).
-#include <functional>
-
+// puts itself in its world's services as a TemplateCountsSource; without one
+// the defaults hold (the least the generator needs: one monster and trap, two
+// weapons and shields).
 namespace game {
 
 struct TemplateCounts {
@@ -14,8 +13,12 @@ struct TemplateCounts {
   int Shields = 2;
 };
 
-void SetTemplateCountsSource(std::function<TemplateCounts()> source);
-// From the installed source, else the defaults.
-TemplateCounts CurrentTemplateCounts();
+class TemplateCountsSource {
+ public:
+  virtual TemplateCounts Counts() const = 0;
+
+ protected:
+  ~TemplateCountsSource() = default;
+};
 
 }  // namespace game

@@ -7,26 +7,18 @@
 
 #include "engine/base/Log.h"
 #include "engine/json/Json.h"
-#include "game/economy/DataManager.h"
+#include "engine/store/PrefsStore.h"
 #include "game/level/LevelFile.h"
 
 namespace game {
 
-namespace {
-LevelRegenerate& Regenerate() {
-  static LevelRegenerate regenerate;
-  return regenerate;
-}
-}  // namespace
-
-void SetLevelRegenerate(LevelRegenerate regenerate) { Regenerate() = std::move(regenerate); }
-const LevelRegenerate& CurrentLevelRegenerate() { return Regenerate(); }
+engine::PrefsStore& LevelCatalogue::Store() const { return m_store ? *m_store : engine::Prefs(); }
 
 void LevelCatalogue::LoadLevel() {
-  if (!isTestFixLevel) currentLevel = DataManager::GetCurrentLevel();
+  if (!isTestFixLevel) currentLevel = Store().GetInt(kCurrentLevelKey, 1);
 }
 
-void LevelCatalogue::SaveLevel() const { DataManager::SetCurrentLevel(currentLevel); }
+void LevelCatalogue::SaveLevel() const { Store().SetInt(kCurrentLevelKey, currentLevel); }
 
 void LevelCatalogue::LoadLevelAssetDatas() {
   if (!isGenerateLevel) {

@@ -14,6 +14,10 @@
 
 #include "game/level/LevelData.h"
 
+namespace engine {
+class PrefsStore;
+}
+
 namespace game {
 
 // One level file's text; `name` is used in errors ("levels/012.json"). An
@@ -25,11 +29,21 @@ struct LevelAsset {
 
 // Re-rolls a level in place and returns it (the level generator's
 // GenerateNormal). The catalogue cannot name the generator itself: the
-// generator is built on this module. GenerateLevel installs itself as the
-// current one when it is created, so LevelManager finds it.
+// generator is built on this module.
 using LevelRegenerate = std::function<LevelData&(LevelData&)>;
-void SetLevelRegenerate(LevelRegenerate regenerate);
-const LevelRegenerate& CurrentLevelRegenerate();
+
+// What re-rolls levels in a world: the level generator behaviour puts itself
+// in its world's services under this type, and LevelManager finds it there.
+class LevelRegenerator {
+ public:
+  virtual LevelData& GenerateNormal(LevelData& levelData) const = 0;
+
+ protected:
+  ~LevelRegenerator() = default;
+};
+
+// The store key of the player's level number (DataManager names the same key).
+inline constexpr std::string_view kCurrentLevelKey = "CurrentLevel";
 
 // Authored levels from this index on are re-rolled into variants.
 inline constexpr std::size_t kFirstRegeneratedLevel = 11;
@@ -44,8 +58,10 @@ class LevelCatalogue {
   bool isGenerateLevel = false;  // build from LevelAssetDatas (else levels are supplied)
 
   void SetRegenerate(LevelRegenerate regenerate) { m_regenerate = std::move(regenerate); }
+  // The store the level number is kept in; nullptr (the default) is the process-wide one.
+  void SetStore(engine::PrefsStore* store) { m_store = store; }
 
-  // Reads the stored level number ("CurrentLevel" through DataManager), unless isTestFixLevel.
+  // Reads the stored level number ("CurrentLevel"), unless isTestFixLevel.
   void LoadLevel();
   // Writes currentLevel to the store.
   void SaveLevel() const;
@@ -72,9 +88,11 @@ class LevelCatalogue {
 
  private:
   void BoundCurrentLevel();
+  engine::PrefsStore& Store() const;
 
   std::vector<LevelData> m_levelDatas;
   LevelRegenerate m_regenerate;
+  engine::PrefsStore* m_store = nullptr;
 };
 
 // Reads `<levelsDir>/index.json` ({"levels": ["001.json", ...]}) and the files

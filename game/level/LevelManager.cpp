@@ -1,7 +1,9 @@
 #include "game/level/LevelManager.h"
 
-#include <cstdlib>
 #include <filesystem>
+
+#include "engine/scene/World.h"
+#include "engine/store/PrefsStore.h"
 
 namespace game {
 
@@ -10,24 +12,8 @@ BX_REGISTER(LevelManager, engine::Behaviour, BX_FIELD(levelsFolder), BX_FIELD(cu
 
 LevelManager* LevelManager::Instance = nullptr;
 
-namespace {
-std::string& ContentFolderSetting() {
-  static std::string folder;
-  return folder;
-}
-}  // namespace
-
-void LevelManager::SetContentFolder(std::string folder) {
-  ContentFolderSetting() = std::move(folder);
-}
-
-std::string LevelManager::ContentFolder() {
-  if (!ContentFolderSetting().empty()) return ContentFolderSetting();
-  if (const char* env = std::getenv("BRAWNIX_CONTENT_DIR"); env && *env) return env;
-  return BRAWNIX_SOURCE_CONTENT_DIR;
-}
-
 void LevelManager::Push() {
+  m_catalogue.SetStore(GetWorld().Services().Find<engine::PrefsStore>());
   m_catalogue.currentLevel = currentLevel;
   m_catalogue.isTestFixLevel = isTestFixLevel;
   m_catalogue.isGenerateLevel = isGenerateLevel;
@@ -66,13 +52,15 @@ void LevelManager::NextLevel() {
 void LevelManager::LoadLevelAssetDatas() {
   if (isGenerateLevel && LevelAssetDatas.empty()) {
     std::filesystem::path folder(levelsFolder);
-    if (folder.is_relative()) folder = std::filesystem::path(ContentFolder()) / folder;
+    if (folder.is_relative())
+      folder = std::filesystem::path(GetWorld().Services().ContentFolder()) / folder;
     LevelAssetDatas = ReadLevelAssets(folder.string());
   }
   Push();
   m_catalogue.LevelAssetDatas = std::move(LevelAssetDatas);
-  m_catalogue.SetRegenerate(CurrentLevelRegenerate());
+  m_catalogue.SetRegenerate(Regenerate());
   m_catalogue.LoadLevelAssetDatas();
+  m_catalogue.SetRegenerate({});  // the generator may leave the world before the next build
   LevelAssetDatas = std::move(m_catalogue.LevelAssetDatas);
   m_catalogue.LevelAssetDatas.clear();
   Pull();
@@ -82,8 +70,16 @@ LevelData LevelManager::GetCurrentLevelData() const {
   return m_catalogue.GetLevelData(currentLevel);
 }
 
-std::vector<LevelData> LevelManager::Clone(const std::vector<LevelData>& levelDatas) {
-  return LevelCatalogue::Clone(levelDatas, CurrentLevelRegenerate());
+LevelRegenerate LevelManager::Regenerate() const {
+  const LevelRegenerator* generator = GetWorld().Services().Find<LevelRegenerator>();
+  if (!generator) return {};
+  return [generator](LevelData& levelData) -> LevelData& {
+    return generator->GenerateNormal(levelData);
+  };
+}
+
+std::vector<LevelData> LevelManager::Clone(const std::vector<LevelData>& levelDatas) const {
+  return LevelCatalogue::Clone(levelDatas, Regenerate());
 }
 
 }  // namespace game

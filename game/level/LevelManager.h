@@ -3,7 +3,8 @@
 // level number, before its first frame it builds the catalogue from the
 // level files, and then it hands out a fresh copy of the current level for
 // each play. The logic lives in LevelCatalogue; this keeps the content
-// fields and the Instance the rest of the game reaches it through.
+// fields and the Instance the rest of the game reaches it through. The level
+// files, the store and the generator come from its world's services.
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ class LevelManager : public engine::Behaviour {
   static LevelManager* Instance;
 
   // Content settings.
-  std::string levelsFolder = "levels";  // below the content folder; holds index.json
+  std::string levelsFolder = "levels";  // below the world's content folder; holds index.json
   int currentLevel = 1;
   bool isTestFixLevel = false;
   bool isGenerateLevel = false;
@@ -27,11 +28,6 @@ class LevelManager : public engine::Behaviour {
   // The level file texts; read from levelsFolder before the first frame
   // when content supplied none.
   std::vector<LevelAsset> LevelAssetDatas;
-
-  // The content folder that levelsFolder is found in. The app sets it from
-  // --content; by default $BRAWNIX_CONTENT_DIR, else the source tree's content/.
-  static void SetContentFolder(std::string folder);
-  static std::string ContentFolder();
 
   void Awake() override;
   void Start() override;
@@ -42,9 +38,9 @@ class LevelManager : public engine::Behaviour {
   void LoadLevel();
   void SaveLevel();
   void LoadLevelAssetDatas();
-  // Re-rolled variants of every level from the 12th on, through the level
-  // generator that is installed (plain copies when there is none).
-  static std::vector<LevelData> Clone(const std::vector<LevelData>& levelDatas);
+  // Re-rolled variants of every level from the 12th on, through this world's
+  // level generator (plain copies when there is none).
+  std::vector<LevelData> Clone(const std::vector<LevelData>& levelDatas) const;
 
   int LevelCount() const { return m_catalogue.LevelCount(); }
   const std::vector<LevelData>& Levels() const { return m_catalogue.Levels(); }
@@ -55,6 +51,7 @@ class LevelManager : public engine::Behaviour {
   // The catalogue works on its own copy of the settings; these keep both in step.
   void Push();
   void Pull();
+  LevelRegenerate Regenerate() const;
 
   LevelCatalogue m_catalogue;
 };

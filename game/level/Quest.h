@@ -1,7 +1,6 @@
 #pragma once
-// Level goals (LevelData::Quest) and the note shown when play starts.
-#include <string_view>
-
+// Level goals (LevelData::Quest) by number. What each one asks is in
+// game/rules/QuestRules.h.
 namespace game {
 
 namespace QuestId {
@@ -12,9 +11,5 @@ inline constexpr int SaveGirl = 4;       // no unsaved Girl
 inline constexpr int SeduceGirls = 5;    // no unsaved Girl
 inline constexpr int BonusLevel = 6;     // no unopened Chest
 }  // namespace QuestId
-
-// "Kill All Enermy", "Find All Chest", "Kill Boss", "Save Girl", "Seduce Girls",
-// "Bonus Level"; empty for any other number (such a level cannot be won).
-std::string_view QuestNote(int quest);
 
 }  // namespace game

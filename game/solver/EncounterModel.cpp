@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "game/level/Quest.h"
-#include "game/solver/PowerRules.h"
+#include "game/rules/PowerRules.h"
+#include "game/rules/QuestRules.h"
+#include "game/rules/SoulRules.h"
 
 namespace game {
 
@@ -20,58 +21,6 @@ int SoulSet::CountIn(const SoulSet& o) const {
 namespace {
 
 std::uint64_t FloorBit(int floor) { return std::uint64_t{1} << floor; }
-
-bool Spawns(Type t) {
-  switch (t) {
-    case Type::Commander:
-    case Type::Weapon:
-    case Type::Player:
-    case Type::Chest:
-    case Type::Boss:
-    case Type::Trap:
-    case Type::Girl:
-    case Type::Shield:
-    case Type::Key:
-      return true;
-    default:
-      return false;  // None, or a number outside the enumeration
-  }
-}
-
-// Everything but the boss keeps a castle from being handed over.
-bool HoldsCastle(Type t) {
-  switch (t) {
-    case Type::Commander:
-    case Type::Chest:
-    case Type::Trap:
-    case Type::Girl:
-    case Type::Weapon:
-    case Type::Shield:
-    case Type::Key:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CountsForQuest(int quest, Type t) {
-  switch (quest) {
-    case QuestId::KillAllEnermy:
-      return t == Type::Commander || t == Type::Boss;
-    case QuestId::FindAllChest:
-    case QuestId::BonusLevel:
-      return t == Type::Chest;
-    case QuestId::KillBoss:
-      return t == Type::Boss;
-    case QuestId::SaveGirl:
-    case QuestId::SeduceGirls:
-      return t == Type::Girl;
-    default:
-      return false;
-  }
-}
-
-bool KnownQuest(int quest) { return quest >= 1 && quest <= 6; }
 
 }  // namespace
 
@@ -106,14 +55,13 @@ EncounterModel::EncounterModel(const LevelData& level, Options options)
           m_problem = "more than " + std::to_string(kMaxSouls) + " souls";
           return;
         }
-        if (rec.type == Type::Commander || rec.type == Type::Boss)
-          collider = rec.type != Type::Boss;
+        if (IsFighter(rec.type)) collider = EncounterOf(rec.type) != Encounter::BossDuel;
         const int id = static_cast<int>(m_souls.size());
         m_souls.push_back(Soul{rec.type, rec.stat, rec.operation, floorId});
         placed.emplace_back(rec.PositionIndex, id);
         castle.souls.Set(id);
         if (HoldsCastle(rec.type)) castle.nonBoss.Set(id);
-        if (rec.type == Type::Boss) castle.bosses.Set(id);
+        if (EncounterOf(rec.type) == Encounter::BossDuel) castle.bosses.Set(id);
         if (CountsForQuest(m_quest, rec.type)) castle.quest.Set(id);
       }
       // The floor sorts its souls by slot; records in the same slot keep
@@ -204,9 +152,10 @@ bool EncounterModel::DropOn(PlayState& s, const Drop& drop) const {
 }
 
 bool EncounterModel::QuestMet(const PlayState& s) const {
+  int left = 0;
   for (int c = s.target; c < CastleCount(); ++c)
-    if (s.alive.Intersects(m_castles[static_cast<std::size_t>(c)].quest)) return false;
-  return true;
+    left += s.alive.CountIn(m_castles[static_cast<std::size_t>(c)].quest);
+  return game::QuestMet(m_quest, left);
 }
 
 void EncounterModel::UnlockFirst(PlayState& s) const {
@@ -226,14 +175,14 @@ void EncounterModel::UnlockFirst(PlayState& s) const {
 void EncounterModel::Meet(PlayState& s, int soul, int playerFloor, bool byCamera) const {
   const Soul& who = m_souls[static_cast<std::size_t>(soul)];
   bool dies = true;  // the soul met is used up
-  switch (who.type) {
-    case Type::Boss:
+  switch (EncounterOf(who.type)) {
+    case Encounter::BossDuel:
       // The boss fight opens the floor the player stands on; the one the
       // camera starts also hides the gameplay screen for good.
       if (playerFloor >= 0) s.closed |= FloorBit(playerFloor);
       if (byCamera) s.dragEnabled = false;
       [[fallthrough]];
-    case Type::Commander:
+    case Encounter::Duel:
       switch (ResolveDuel(s.power, who.stat)) {
         case DuelResult::PlayerDies:
           PlayerDied(s);
@@ -245,23 +194,21 @@ void EncounterModel::Meet(PlayState& s, int soul, int playerFloor, bool byCamera
           break;
       }
       break;
-    case Type::Weapon:
-    case Type::Shield:
+    case Encounter::Item:
       s.power = ApplyWeapon(s.power, who.operation, who.stat);
       break;
-    case Type::Trap:
+    case Encounter::Trap:
       if (!ApplyTrap(s.power, who.operation, who.stat)) {
         PlayerDied(s);
         return;
       }
       break;
-    case Type::Key:
+    case Encounter::Key:
       UnlockFirst(s);
       break;
-    case Type::Chest:
-    case Type::Girl:
+    case Encounter::Pickup:
       break;
-    default:
+    case Encounter::Nothing:
       return;  // meeting the player himself starts nothing
   }
   if (dies) s.alive.Clear(soul);
@@ -288,8 +235,7 @@ void EncounterModel::AfterEncounter(PlayState& s, int playerFloor) const {
     if (playerFloor >= 0) {
       const int next = FirstLiving(s, playerFloor);
       if (next >= 0) {
-        Type t = m_souls[static_cast<std::size_t>(next)].type;
-        if (t == Type::Chest || t == Type::Girl) {
+        if (EncounterOf(m_souls[static_cast<std::size_t>(next)].type) == Encounter::Pickup) {
           s.alive.Clear(next);
           continue;
         }
@@ -308,7 +254,8 @@ void EncounterModel::AfterEncounter(PlayState& s, int playerFloor) const {
   if (!s.alive.Intersects(next.bosses)) return;
   for (int f = next.firstFloor; f < next.firstFloor + next.floorCount; ++f) {
     for (int id : m_floors[static_cast<std::size_t>(f)].souls) {
-      if (s.alive.Has(id) && m_souls[static_cast<std::size_t>(id)].type == Type::Boss) {
+      if (s.alive.Has(id) &&
+          EncounterOf(m_souls[static_cast<std::size_t>(id)].type) == Encounter::BossDuel) {
         Meet(s, id, playerFloor, true);
         return;
       }

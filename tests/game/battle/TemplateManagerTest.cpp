@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/store/PrefsStore.h"
 #include "game/battle/TemplateManager.h"
 #include "game/economy/ItemSkinCatalogue.h"
@@ -26,11 +27,11 @@ namespace {
 
 class TemplateManagerTest : public testsupport::WorldTest {
  protected:
-  void SetUp() override { engine::SetPrefs(nullptr); }
-  void TearDown() override {
-    game::SetTemplateLookup(nullptr);
+  void SetUp() override {
     engine::SetPrefs(nullptr);
+    world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
   }
+  void TearDown() override { engine::SetPrefs(nullptr); }
 
   // A catalogue read from the shipped file (no content set on it).
   TemplateManager* MakeCatalogue(const std::string& file = "template_catalogue.json") {
@@ -102,7 +103,9 @@ TEST_F(TemplateManagerTest, ShippedCatalogueFillsEveryArrayWithPlaceholders) {
 
 TEST_F(TemplateManagerTest, GeneratorReadsTheArrayLengthsWhileTheCatalogueLives) {
   TemplateManager* tm = MakeFilledCatalogue();
-  game::TemplateCounts counts = game::CurrentTemplateCounts();
+  auto* source = world.Services().Find<game::TemplateCountsSource>();
+  ASSERT_NE(source, nullptr);
+  game::TemplateCounts counts = source->Counts();
   EXPECT_EQ(counts.Monsters, 4);
   EXPECT_EQ(counts.Traps, 2);
   EXPECT_EQ(counts.Shields, 1);
@@ -111,15 +114,14 @@ TEST_F(TemplateManagerTest, GeneratorReadsTheArrayLengthsWhileTheCatalogueLives)
   world.Destroy(tm->Node());
   Frames(1);
   EXPECT_EQ(TemplateManager::Instance, nullptr);
-  game::TemplateCounts fallback;
-  EXPECT_EQ(game::CurrentTemplateCounts().Monsters, fallback.Monsters);
+  EXPECT_EQ(world.Services().Find<game::TemplateCountsSource>(), nullptr);
 }
 
-TEST_F(TemplateManagerTest, NamesResolveThroughTheContentLookupFirst) {
-  SceneNode* grunt = Node("MonsterGrunt", &world.Storage());
-  game::SetTemplateLookup([grunt](std::string_view name) -> SceneNode* {
-    return name == "MonsterGrunt" ? grunt : nullptr;
-  });
+TEST_F(TemplateManagerTest, NamesResolveThroughTheWorldsContentLibraryFirst) {
+  engine::ContentLibrary library(world);
+  ASSERT_TRUE(library.LoadTemplateText("MonsterGrunt", "{}", "templates/MonsterGrunt.json"));
+  world.Services().Set<engine::ContentLibrary>(library);
+  SceneNode* grunt = library.Template("MonsterGrunt");
   engine::LogCapture log;
   TemplateManager* tm = MakeCatalogue();
   EXPECT_EQ(tm->Monsters[0].Get(), grunt);
@@ -263,7 +265,7 @@ TEST_F(TemplateManagerTest, ShippedLevelsAndShopFitTheCatalogue) {
   ASSERT_FALSE(shop->weaponItemDatas.empty());
   EXPECT_LE(tm->WeaponInfos.size(), shop->weaponItemDatas.size());
 
-  std::string levels = game::LevelManager::ContentFolder() + "/levels";
+  std::string levels = world.Services().ContentFolder() + "/levels";
   std::vector<game::LevelAsset> assets = game::ReadLevelAssets(levels);
   ASSERT_FALSE(assets.empty());
   for (const game::LevelAsset& asset : assets) {

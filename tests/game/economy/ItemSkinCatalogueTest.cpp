@@ -20,7 +20,9 @@ using TypeUnlock = ItemSkinData::TypeUnlock;
 
 namespace {
 
-std::string ContentFile(const char* name) { return game::UIShop::ContentFolder() + "/" + name; }
+std::string ContentFile(const char* name) {
+  return engine::ContentLibrary::DefaultDirectory() + "/" + name;
+}
 
 TEST(ItemSkinCatalogue, ReadsEveryFieldAndTakesTheCategoryFromTheList) {
   const char* text = R"({
@@ -173,10 +175,12 @@ TEST(ItemSkinCatalogue, ShippedCatalogueIsComplete) {
 
 class SkinTemplates : public testsupport::WorldTest {
  protected:
-  void TearDown() override { game::SetTemplateLookup(nullptr); }
+  void SetUp() override {
+    world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
+  }
 };
 
-TEST_F(SkinTemplates, NamesResolveThroughTheInstalledLookup) {
+TEST_F(SkinTemplates, NamesResolveThroughTheGivenLookup) {
   game::SkinCatalogueLoad load = ParseSkinCatalogue(
       R"({"weaponItemDatas": [{"AvatarTemplate": "Sword",
             "itemSkinBodyParts": [{"itemTemplate": "Sword"}, {"itemTemplate": "Lance"}]}]})",
@@ -185,14 +189,15 @@ TEST_F(SkinTemplates, NamesResolveThroughTheInstalledLookup) {
   auto& weapons = load.catalogue.weaponItemDatas;
 
   // Without a lookup the names stay and nothing is reported.
-  EXPECT_TRUE(game::ResolveSkinTemplates(weapons).empty());
+  EXPECT_TRUE(game::ResolveSkinTemplates(weapons, {}).empty());
+  EXPECT_TRUE(game::ResolveSkinTemplates(weapons, game::TemplatesOf(world)).empty());
   EXPECT_FALSE(weapons[0].AvatarTemplate);
 
   engine::SceneNode* sword = Node("Sword", &world.Storage());
-  game::SetTemplateLookup([&](std::string_view name) -> engine::SceneNode* {
-    return name == "Sword" ? sword : nullptr;
-  });
-  std::vector<std::string> missing = game::ResolveSkinTemplates(weapons);
+  std::vector<std::string> missing =
+      game::ResolveSkinTemplates(weapons, [&](std::string_view name) -> engine::SceneNode* {
+        return name == "Sword" ? sword : nullptr;
+      });
   EXPECT_EQ(missing, std::vector<std::string>{"Lance"});
   EXPECT_EQ(weapons[0].AvatarTemplate.Get(), sword);
   EXPECT_EQ(weapons[0].itemSkinBodyParts[0].itemTemplate.Get(), sword);
@@ -203,7 +208,7 @@ TEST_F(SkinTemplates, ShopResolvesItsTemplatesInTheContentLibrary) {
   engine::SetPrefs(nullptr);
   engine::ContentLibrary library(world);
   ASSERT_TRUE(library.LoadTemplateText("WeaponSword", "{}", "templates/WeaponSword.json"));
-  game::UseContentTemplates(library);
+  world.Services().Set<engine::ContentLibrary>(library);
   engine::LogCapture log;
   game::UIShop* shop = Node("Shop")->AddComponent<game::UIShop>();
   ASSERT_FALSE(shop->weaponItemDatas.empty());

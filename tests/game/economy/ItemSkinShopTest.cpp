@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/base/Log.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/UIShop.h"
@@ -33,7 +34,10 @@ ItemSkinData Entry(TypeSkin type, TypeUnlock unlock, float price = 0, const char
 // the skins' Default entry is not the first.
 class ShopTest : public testsupport::WorldTest {
  protected:
-  void SetUp() override { engine::SetPrefs(nullptr); }
+  void SetUp() override {
+    engine::SetPrefs(nullptr);
+    world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
+  }
   void TearDown() override { engine::SetPrefs(nullptr); }
 
   UIShop* MakeShop(bool start = true) {

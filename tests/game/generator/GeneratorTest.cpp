@@ -364,14 +364,9 @@ TEST(Helpers, SlotsAndCounts) {
   EXPECT_EQ(log.Lines().at(0).level, engine::LogLevel::Info);
 }
 
-TEST(Helpers, TemplateCountsComeFromTheInstalledSource) {
-  game::SetTemplateCountsSource([] { return TemplateCounts{1, 2, 1, 2}; });
-  LevelGenerator live;
-  EXPECT_EQ(live.Counts().Monsters, 1);
-  game::SetTemplateCountsSource([] { return TemplateCounts{9, 2, 1, 2}; });
-  EXPECT_EQ(live.Counts().Monsters, 9);
-  game::SetTemplateCountsSource(nullptr);
-  EXPECT_EQ(live.Counts().Monsters, TemplateCounts{}.Monsters);
+TEST(Helpers, TemplateCountsAreTheGivenOnesOrTheDefaults) {
+  EXPECT_EQ(LevelGenerator().Counts().Monsters, TemplateCounts{}.Monsters);
+  EXPECT_EQ(LevelGenerator(TemplateCounts{9, 2, 1, 2}).Counts().Monsters, 9);
 }
 
 }  // namespace

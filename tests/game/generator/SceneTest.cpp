@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/store/PrefsStore.h"
@@ -45,6 +47,7 @@ class LevelScene : public testsupport::WorldTest {
 TEST_F(LevelScene, CatalogueReRollsThroughTheGenerator) {
   engine::Prefs().SetInt("CurrentLevel", 40);
   engine::SceneNode* node = Node("Managers");
+  world.Services().SetContentFolder(m_dir.string());  // an absolute levelsFolder wins anyway
   auto* gen = node->AddComponent<game::GenerateLevel>();
   auto* levels = node->AddComponent<game::LevelManager>();
   levels->levelsFolder = m_dir.string();
@@ -79,7 +82,73 @@ TEST_F(LevelScene, CatalogueReRollsThroughTheGenerator) {
   world.DestroyImmediate(node);
   EXPECT_EQ(game::GenerateLevel::Instance, nullptr);
   EXPECT_EQ(game::LevelManager::Instance, nullptr);
-  EXPECT_FALSE(game::CurrentLevelRegenerate());
+  EXPECT_EQ(world.Services().Find<game::LevelRegenerator>(), nullptr);
+}
+
+// Level files for a world of its own: `count` levels whose player powers are
+// base, base + 1, ...
+void WriteLevels(const fs::path& dir, int count, int base) {
+  fs::create_directories(dir / "levels");
+  std::string index = "{\"levels\": [";
+  for (int i = 0; i < count; ++i) {
+    std::string name = std::to_string(i + 1) + ".json";
+    std::ofstream(dir / "levels" / name)
+        << "{\"Castles\": [{\"data\": [\"Commander-1-5\"]}], \"PlayerStat\": " << base + i
+        << ", \"Quest\": 1}";
+    index += "\"" + name + "\"" + (i + 1 < count ? "," : "");
+  }
+  std::ofstream(dir / "levels" / "index.json") << index << "]}";
+}
+
+struct FixedCounts final : game::TemplateCountsSource {
+  game::TemplateCounts Counts() const override { return {7, 5, 3, 4}; }
+};
+
+// Two worlds in one process, each with its own content folder, store and
+// generator: nothing one does is seen by the other.
+TEST_F(LevelScene, TwoWorldsKeepTheirOwnServices) {
+  struct Side {
+    // The store outlives the world that uses it.
+    std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
+    engine::World world;
+    game::GenerateLevel* gen = nullptr;
+    game::LevelManager* levels = nullptr;
+  };
+  FixedCounts counts;  // outlives the worlds that read it
+  Side a, b;
+  WriteLevels(m_dir / "a", 3, 100);
+  WriteLevels(m_dir / "b", 5, 500);
+  a.store->SetInt("CurrentLevel", 2);
+  b.store->SetInt("CurrentLevel", 4);
+  engine::Prefs().SetInt("CurrentLevel", 9);  // the process-wide store is nobody's here
+  a.world.Services().Set<game::TemplateCountsSource>(counts);
+  for (auto [side, folder] : {std::pair{&a, "a"}, std::pair{&b, "b"}}) {
+    side->world.Services().SetContentFolder((m_dir / folder).string());
+    side->world.Services().Set<engine::PrefsStore>(*side->store);
+    engine::SceneNode* node = side->world.CreateNode("Managers");
+    side->gen = node->AddComponent<game::GenerateLevel>();
+    side->levels = node->AddComponent<game::LevelManager>();
+    side->levels->isGenerateLevel = true;
+    side->world.Tick(0.01f);
+  }
+
+  EXPECT_EQ(a.levels->LevelCount(), 3);
+  EXPECT_EQ(b.levels->LevelCount(), 5);
+  EXPECT_EQ(a.levels->GetCurrentLevelData().PlayerStat, 101);
+  EXPECT_EQ(b.levels->GetCurrentLevelData().PlayerStat, 503);
+  a.levels->NextLevel();
+  EXPECT_EQ(a.store->GetInt("CurrentLevel"), 3);
+  EXPECT_EQ(b.store->GetInt("CurrentLevel"), 4);
+  EXPECT_EQ(engine::Prefs().GetInt("CurrentLevel"), 9);
+
+  // Each generator is its own world's, and reads its own world's template counts.
+  EXPECT_EQ(a.world.Services().Find<game::LevelRegenerator>(), a.gen);
+  EXPECT_EQ(b.world.Services().Find<game::LevelRegenerator>(), b.gen);
+  EXPECT_EQ(a.gen->Counts().Monsters, 7);
+  EXPECT_EQ(b.gen->Counts().Monsters, game::TemplateCounts{}.Monsters);
+  b.world.DestroyImmediate(b.levels->Node());
+  EXPECT_EQ(a.world.Services().Find<game::LevelRegenerator>(), a.gen);
+  EXPECT_EQ(b.world.Services().Find<game::LevelRegenerator>(), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,22 @@ TEST_F(Catalogue, StoredNumberIsReadAndBoundedIntoTheCatalogue) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
     EXPECT_EQ(cat.GetCurrentLevelData().PlayerStat, cat.currentLevel);
   }
+}
+
+TEST_F(Catalogue, AGivenStoreIsTheOnlyOneReadAndWritten) {
+  std::unique_ptr<engine::PrefsStore> own = engine::PrefsStore::OpenInMemory();
+  own->SetInt("CurrentLevel", 2);
+  engine::Prefs().SetInt("CurrentLevel", 4);
+  LevelCatalogue cat;
+  cat.SetStore(own.get());
+  cat.isGenerateLevel = true;
+  cat.LevelAssetDatas = Assets(5);
+  cat.LoadLevel();
+  cat.LoadLevelAssetDatas();
+  EXPECT_EQ(cat.currentLevel, 2);
+  cat.NextLevel();
+  EXPECT_EQ(own->GetInt("CurrentLevel"), 3);
+  EXPECT_EQ(engine::Prefs().GetInt("CurrentLevel"), 4);
 }
 
 TEST_F(Catalogue, FixedTestLevelIgnoresTheStoreButNextLevelWritesIt) {

@@ -157,6 +157,16 @@ TEST(EncounterModel, TrapsAndTheTieThatLoses) {
   EXPECT_EQ(tie.DropOn(0, 0), Outcome::Lost);
 }
 
+// A shield that divides by 0 leaves the power as it was, as in the battle:
+// it does not make the player unbeatable.
+TEST(EncounterModel, ADivisionByZeroChangesNothing) {
+  Play p(R"({"Castles": [{"data": ["Shield-0-0-Division", "Commander-1-20", ""]}],
+             "PlayerStat": 10, "Quest": 1})");
+  EXPECT_EQ(p.DropOn(0, 0), Outcome::Playing);
+  EXPECT_FLOAT_EQ(p.state.power, 10);
+  EXPECT_EQ(p.DropOn(0, 0), Outcome::Lost);
+}
+
 // Once the last counted soul has left with a handed-over castle the quest is
 // met, but only the next encounter's check wins it; dying there still loses.
 TEST(EncounterModel, DyingWithTheQuestAlreadyMetLoses) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/solver/PowerRules.h"
+#include "game/rules/PowerRules.h"
 
 namespace game {
 namespace {

@@ -1,19 +1,19 @@
-#include "game/solver/PowerRules.h"
+#include "game/rules/PowerRules.h"
 
-#include "game/level/LevelData.h"
+#include "game/level/LevelData.h"  // TruncToInt
 
 namespace game {
 
 using Op = SoulData::OperationType;
 
-float ApplyWeapon(float power, Op operation, float w) {
+float ApplyOperation(float power, Op operation, float w) {
   switch (operation) {
     case Op::Multiplication:
       return power * w;
     case Op::Summation:
       return power + w;
     case Op::Division:
-      return power / w;
+      return w == 0 ? power : power / w;
     case Op::Subtraction:
       return power - w;
     default:
@@ -21,10 +21,14 @@ float ApplyWeapon(float power, Op operation, float w) {
   }
 }
 
+float ApplyWeapon(float power, Op operation, float w) {
+  return ApplyOperation(power, operation, w);
+}
+
 bool ApplyTrap(float& power, Op operation, float w) {
   switch (operation) {
     case Op::Division:
-      power = power / w;
+      power = ApplyOperation(power, operation, w);
       return true;
     case Op::Subtraction:
       // A trap of at least the whole power deals w as damage instead; damage
