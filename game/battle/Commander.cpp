@@ -8,6 +8,7 @@
 #include "game/battle/GameFlowPort.h"
 #include "game/battle/PSBloodSlash.h"
 #include "game/battle/TemplateManager.h"
+#include "game/rules/PowerRules.h"
 #include "game/services/SoundManager.h"
 
 namespace game {
@@ -141,12 +142,14 @@ void Commander::AttackComplete() {
   if (!target) return;
   float damage = Stat();
   m_target.Reset();
+  // Control comes back before the damage's quest check: a chest or girl
+  // chain that the check starts then holds it until its own end.
+  GameFlowPort::Of(GetWorld()).SetControllEnabled(true);
   target->OnDamage(damage);
-  GameFlowPort::Get().SetControllEnabled(true);
 }
 
 bool Commander::TakeDamage(float damage) {
-  if (Dead() || Stat() - damage > 0) return false;
+  if (Dead() || !DamageKills(Stat(), damage)) return false;
   OnDead();
   Node()->SetParent(nullptr, true);
   if (TemplateManager* tm = TemplateManager::Instance) tm->AddTrashObject(Node());
@@ -163,7 +166,7 @@ void Commander::RemoveAfterDeath() {
 
 void Commander::OnDamage(float damage) {
   TakeDamage(damage);
-  GameFlowPort::Get().CheckGameComplete();
+  GameFlowPort::Of(GetWorld()).CheckGameComplete();
 }
 
 void Commander::OnDead() {

@@ -222,8 +222,9 @@ void Floor::TranslateY(float localPositionY, float timeMove) {
   engine::NodeTweens::Kill(Node());
   engine::Vec3 to = LocalPosition();
   to.y = localPositionY;
-  engine::NodeTweens::LocalMoveTo(Node(), to, timeMove).OnComplete([] {
-    GameFlowPort& flow = GameFlowPort::Get();
+  engine::World* world = &GetWorld();
+  engine::NodeTweens::LocalMoveTo(Node(), to, timeMove).OnComplete([world] {
+    GameFlowPort& flow = GameFlowPort::Of(*world);
     if (flow.IsStarted() && flow.ControllGameEnabled())
       flow.TutorialRun();
     else

@@ -1,13 +1,13 @@
 #include "game/battle/GameFlowPort.h"
 
+#include "engine/scene/World.h"
+
 namespace game {
 
-namespace {
-GameFlowPort g_idle;
-GameFlowPort* g_flow = nullptr;
-}  // namespace
-
-GameFlowPort& GameFlowPort::Get() { return g_flow ? *g_flow : g_idle; }
-void GameFlowPort::Set(GameFlowPort* flow) { g_flow = flow; }
+GameFlowPort& GameFlowPort::Of(engine::World& world) {
+  static GameFlowPort idle;
+  GameFlowPort* flow = world.Services().Find<GameFlowPort>();
+  return flow ? *flow : idle;
+}
 
 }  // namespace game

@@ -1,8 +1,12 @@
 #pragma once
 // What the battlefield asks of the level's flow, which is built above it.
-// The flow registers its implementation; until it does (tools, tests of the
-// battlefield alone) every call does nothing.
+// The flow registers its implementation in its world's services; until it
+// does (tools, tests of the battlefield alone) every call does nothing.
 #include "engine/base/Callback.h"
+
+namespace engine {
+class World;
+}
 
 namespace game {
 
@@ -29,11 +33,8 @@ class GameFlowPort {
   virtual void TutorialRun() {}
   virtual void TutorialStop() {}
 
-  // The registered flow, or one that does nothing.
-  static GameFlowPort& Get();
-  // Registers (or with nullptr clears) the flow; the flow clears itself when
-  // it goes.
-  static void Set(GameFlowPort* flow);
+  // The world's flow, or one that does nothing.
+  static GameFlowPort& Of(engine::World& world);
 };
 
 }  // namespace game

@@ -126,7 +126,7 @@ bool MapManager::FightLoneBoss() {
   Player* player = m_player.Get();
   if (!player || player->Dead()) return true;
   m_bossInFight = boss;
-  GameFlowPort& flow = GameFlowPort::Get();
+  GameFlowPort& flow = GameFlowPort::Of(GetWorld());
   flow.HideGamePlay();
   flow.OnFloor(m_player.Get(), boss);
   return true;
@@ -135,7 +135,7 @@ bool MapManager::FightLoneBoss() {
 void MapManager::CheckNextTargetCastle() {
   Castle* target = m_castleTarget.Get();
   if (!target) return;
-  GameFlowPort& flow = GameFlowPort::Get();
+  GameFlowPort& flow = GameFlowPort::Of(GetWorld());
   // A pan on its way to the target is not done yet: it fights or hands over
   // on arrival.
   if (flow.IsCameraMoving()) return;
@@ -150,7 +150,7 @@ void MapManager::CheckNextTargetCastle() {
     MapManager* map = self.Get();
     if (!map) return;
     map->FightLoneBoss();
-    GameFlowPort::Get().TutorialRun();
+    GameFlowPort::Of(map->GetWorld()).TutorialRun();
   });
 }
 

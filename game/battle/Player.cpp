@@ -10,7 +10,7 @@
 #include "game/battle/Trap.h"
 #include "game/battle/Weapon.h"
 #include "game/economy/UIShop.h"
-#include "game/rules/Power.h"
+#include "game/rules/PowerRules.h"
 #include "game/services/SoundManager.h"
 
 namespace game {
@@ -34,6 +34,8 @@ void PlayOwn(engine::AudioSource* source) {
 }
 
 }  // namespace
+
+game::Floor* Player::CurrentFloor() const { return m_currentFloor.Get(); }
 
 void Player::Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType) {
   Commander::Init(soulData, floor, playerType);
@@ -83,8 +85,8 @@ void Player::AttackComplete() {
 void Player::OnDamage(float damage) {
   // A death is a loss before anything else is counted: the quest check that
   // follows must not find the level won by a fallen player.
-  if (TakeDamage(damage)) GameFlowPort::Get().OnWin(false);
-  GameFlowPort::Get().CheckGameComplete();
+  if (TakeDamage(damage)) GameFlowPort::Of(GetWorld()).OnWin(false);
+  GameFlowPort::Of(GetWorld()).CheckGameComplete();
 }
 
 void Player::PLaySoundHurt() {
@@ -106,16 +108,18 @@ void Player::OnGainPowerUp() {
 void Player::CollectWeapon(Weapon* weapon) {
   float w = weapon ? weapon->Stat() : 0.0f;
   Operation op = weapon ? weapon->GetOperationType() : Operation::None;
-  switch (rules::EffectOf(op)) {
-    case rules::PowerEffect::Gain:
-      SetStat(rules::Apply(op, Stat(), w));
+  switch (op) {
+    case Operation::Multiplication:
+    case Operation::Summation:
+      SetStat(ApplyWeapon(Stat(), op, w));
       OnGainPowerUp();
       break;
-    case rules::PowerEffect::Loss:
-      SetStat(rules::Apply(op, Stat(), w));
+    case Operation::Division:
+    case Operation::Subtraction:
+      SetStat(ApplyWeapon(Stat(), op, w));
       PLaySoundHurt();
       break;
-    case rules::PowerEffect::Neutral:
+    default:
       break;
   }
 }
@@ -125,19 +129,12 @@ void Player::CollectTrap(Trap* trap) {
   Operation op = trap ? trap->GetOperationType() : Operation::None;
   PLaySoundHurt();
   OnBloodSlash();
-  switch (op) {
-    case Operation::Division:
-      SetStat(rules::Apply(op, Stat(), w));
-      break;
-    case Operation::Subtraction:
-      if (rules::TrapKills(Stat(), w))
-        OnDamage(w);
-      else
-        SetStat(rules::Apply(op, Stat(), w));
-      break;
-    default:
-      break;
+  float power = Stat();
+  if (!ApplyTrap(power, op, w)) {
+    OnDamage(w);  // the player dies; the power is not written
+    return;
   }
+  if (op == Operation::Division || op == Operation::Subtraction) SetStat(power);
 }
 
 void Player::OnPowerX2(float multiplier) {
@@ -171,7 +168,7 @@ void Player::SetFoor(SoulFloor* soulFloor) {
     if (MapManager* map = MapManager::Instance) map->BuildFloorOfPlayer(1);
     previous->Break();
   }
-  GameFlowPort::Get().TutorialRun();
+  GameFlowPort::Of(GetWorld()).TutorialRun();
 }
 
 }  // namespace game

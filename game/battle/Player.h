@@ -36,7 +36,7 @@ class Player : public Commander {
   engine::Ref<PlayerSkin> m_playerSkin;
 
   engine::AudioSource* SoundAttack() const { return m_soundAttack.Get(); }
-  game::Floor* CurrentFloor() const { return m_currentFloor.Get(); }
+  game::Floor* CurrentFloor() const;
 
   void Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType) override;
   void SetFoor(SoulFloor* floor) override;

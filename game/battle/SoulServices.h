@@ -1,8 +1,9 @@
 #pragma once
 // What souls reach beyond their own floor: the quest check (the game flow), the enemy castles'
 // floors and the player's commander (the map), and the vibration (the sound manager, which
-// knows whether vibration is switched on). Those install one service object; until they do, the
-// default does nothing, so souls work in tests and tools without a game around them.
+// knows whether vibration is switched on). The default asks the battlefield as it stands (the
+// map, its world's flow, the sound manager) and does nothing where one is missing, so souls work
+// in tests and tools without a game around them; tests install a recording one.
 #include <vector>
 
 #include "engine/audio/Haptics.h"

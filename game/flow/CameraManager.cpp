@@ -48,6 +48,10 @@ void CameraManager::SetCameraGamePositionX(float value) {
   node->SetPosition(p);
 }
 
+void CameraManager::StopMoves() {
+  if (engine::SceneNode* node = GameNode()) engine::NodeTweens::Kill(node);
+}
+
 bool CameraManager::IsMoving() const {
   engine::SceneNode* node = GameNode();
   return node && node->GetWorld().Tweens().IsTweening(node);

@@ -34,6 +34,8 @@ class CameraManager : public engine::Behaviour {
   void MoveCameraGameTo(float to, float back, engine::Callback<> callback);
   void MoveCameraGameWith(float to, float timeMove, engine::Callback<> callback);
 
+  // Stops a pan where it is, without its callback.
+  void StopMoves();
   // True while a pan runs; the map ignores hand-overs then.
   bool IsMoving() const;
 

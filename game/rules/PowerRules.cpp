@@ -33,7 +33,7 @@ bool ApplyTrap(float& power, Op operation, float w) {
     case Op::Subtraction:
       // A trap of at least the whole power deals w as damage instead; damage
       // that leaves nothing kills, and damage never lowers the power.
-      if (w >= power) return !(power - w <= 0);
+      if (w >= power) return !DamageKills(power, w);
       power = power - w;
       return true;
     default:
@@ -41,12 +41,16 @@ bool ApplyTrap(float& power, Op operation, float w) {
   }
 }
 
+bool PlayerAttacks(float power, float enemy) { return power > enemy; }
+
+bool DamageKills(float power, float damage) { return power - damage <= 0; }
+
 DuelResult ResolveDuel(float& power, float enemy) {
-  if (power > enemy) {
+  if (PlayerAttacks(power, enemy)) {
     power = power + enemy;
-    return enemy - power <= 0 ? DuelResult::EnemyDies : DuelResult::BothStand;
+    return DamageKills(enemy, power) ? DuelResult::EnemyDies : DuelResult::BothStand;
   }
-  return power - enemy <= 0 ? DuelResult::PlayerDies : DuelResult::BothStand;
+  return DamageKills(power, enemy) ? DuelResult::PlayerDies : DuelResult::BothStand;
 }
 
 bool ApplyDuel(float& power, float enemy) {

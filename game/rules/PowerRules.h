@@ -30,6 +30,11 @@ bool ApplyTrap(float& power, SoulData::OperationType operation, float w);
 enum class DuelResult { EnemyDies, PlayerDies, BothStand };
 DuelResult ResolveDuel(float& power, float enemy);
 
+// Who strikes in a duel: the player only with strictly more power.
+bool PlayerAttacks(float power, float enemy);
+// Damage that leaves nothing kills; damage never lowers a survivor's power.
+bool DamageKills(float power, float damage);
+
 // The duel as the player sees it: false when it kills him.
 bool ApplyDuel(float& power, float enemy);
 

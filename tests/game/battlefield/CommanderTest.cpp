@@ -77,11 +77,11 @@ TEST_F(CommanderTest, ADeathIsReportedAsALossBeforeTheQuestCheck) {
     void CheckGameComplete() override { calls.push_back("check"); }
     void OnWin(bool win) override { calls.push_back(win ? "win" : "loss"); }
   } order;
-  game::GameFlowPort::Set(&order);
+  world.Services().Set<game::GameFlowPort>(order);
   Play({{Soul(SoulType::Commander, 10, 5)}});
   player->OnDamage(10);
   EXPECT_EQ(order.calls, (std::vector<std::string>{"loss", "check"}));
-  game::GameFlowPort::Set(&flow);
+  world.Services().Set<game::GameFlowPort>(flow);
 }
 
 TEST_F(CommanderTest, AWonDuelAddsTheEnemysPowerAndTheEnemyIsRemovedLater) {

@@ -46,14 +46,14 @@ SceneNode* FieldTest::FloorTemplate(float width, float height) {
 }
 
 void FieldTest::SetUp() {
-  game::GameFlowPort::Set(&flow);
+  world.Services().Set<game::GameFlowPort>(flow);
   pool = Node("Pool")->AddComponent<Vorn::VornObjectPoolManager>();
   Node("Events")->AddComponent<Vorn::VornEventClient>();
 
   SceneNode* node = Node("TemplateManager");
   node->SetActive(false);
   catalogue = node->AddComponent<game::TemplateManager>();
-  catalogue->Floor = FloorTemplate();
+  catalogue->Floor = FloorTemplate(floorWidth, 2);
   SceneNode* castle = Template("Castle");
   castle->AddComponent<game::Castle>();
   catalogue->Castle = castle;
@@ -88,7 +88,7 @@ void FieldTest::TearDown() {
   // Souls point into the level copy the map owns: clear the field while
   // the world still stands.
   map->ResetAll();
-  game::GameFlowPort::Set(nullptr);
+  world.Services().Remove<game::GameFlowPort>(flow);
 }
 
 game::CastleData FieldTest::CastleOf(std::vector<std::vector<SoulData>> floors,

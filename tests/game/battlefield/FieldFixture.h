@@ -61,11 +61,15 @@ struct RecordingFlow : game::GameFlowPort {
 };
 
 class FieldTest : public testsupport::WorldTest {
+ public:
+  static SoulData Soul(SoulType type, float stat, int slot, Op op = Op::None, int id = 1);
+
  protected:
   Vorn::VornObjectPoolManager* pool = nullptr;
   game::TemplateManager* catalogue = nullptr;
   game::MapManager* map = nullptr;
   RecordingFlow flow;
+  float floorWidth = 7;
 
   void SetUp() override;
   void TearDown() override;
@@ -77,8 +81,6 @@ class FieldTest : public testsupport::WorldTest {
   // records.
   static game::CastleData CastleOf(std::vector<std::vector<SoulData>> floors,
                                    std::vector<int> locked = {});
-  static SoulData Soul(SoulType type, float stat, int slot, Op op = Op::None, int id = 1);
-
   // A castle of the map's own, outside any level.
   game::Castle* BuildCastle(game::CastleData& record,
                             game::PlayerType side = game::PlayerType::Competitor);

@@ -1,0 +1,247 @@
+#include "game/flow/GameController.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/TypeInfo.h"
+#include "game/battle/Castle.h"
+#include "game/battle/MapManager.h"
+#include "game/battle/Player.h"
+#include "game/battle/TemplateManager.h"
+#include "game/flow/CameraManager.h"
+#include "game/flow/Screens.h"
+#include "game/flow/TutorialManager.h"
+#include "game/level/LevelManager.h"
+#include "game/rules/QuestRules.h"
+#include "game/services/Analytics.h"
+#include "game/services/SoundManager.h"
+
+namespace game {
+
+BX_REGISTER(GameController, engine::Behaviour);
+
+GameController* GameController::Instance = nullptr;
+
+using SoulType = SoulData::SoulType;
+
+namespace {
+
+MapManager* Map() { return MapManager::Instance; }
+
+}  // namespace
+
+void GameController::Awake() {
+  Instance = this;
+  GetWorld().Services().Set<GameFlowPort>(*this);
+}
+
+void GameController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  GetWorld().Services().Remove<GameFlowPort>(*this);
+}
+
+int GameController::LevelNumber() const {
+  return LevelManager::Instance ? LevelManager::Instance->currentLevel : 0;
+}
+
+bool GameController::EncounterRunning() const {
+  for (const auto& h : m_encounters)
+    if (h.IsRunning()) return true;
+  return false;
+}
+
+void GameController::InitLevel() {
+  if (SoundManager* sm = SoundManager::Instance) sm->OnMusic();
+  engine::Log::Info("---------------> Init New Level " + std::to_string(LevelNumber()));
+  m_levelData =
+      LevelManager::Instance ? LevelManager::Instance->GetCurrentLevelData() : LevelData{};
+  m_hasLevel = true;
+  m_ended = false;
+  if (CameraManager* cam = CameraManager::Instance) {
+    cam->SetCameraGamePositionX(0);
+    cam->SetCameraMode(CameraMode::Game);
+  }
+  if (MapManager* map = Map()) map->Init(m_levelData.Clone());
+  Analytics::Of(GetWorld()).OnTriggerEventInitLevelAt(LevelNumber());
+}
+
+void GameController::RunLevel(engine::Callback<> callback) {
+  engine::Ref<GameController> self(this);
+  auto next = [self, callback = std::move(callback)] {
+    GameController* me = self.Get();
+    if (!me) return;
+    me->ShowPopupChooseWeapon();
+    if (callback) callback();
+  };
+  MapManager* map = Map();
+  if (map && map->CompetitorCastleCount() > 1)
+    MoveCameraTo(map->CompetitorCastleCount() - 1, 0, std::move(next), 2.0f);
+  else
+    next();
+}
+
+void GameController::ShowPopupChooseWeapon() {
+  if (!m_hasLevel || m_levelData.WeaponStat <= 0 ||
+      !Screens::Of(GetWorld()).OpenChooseWeapon(m_levelData.WeaponStat))
+    OnStart();
+}
+
+void GameController::OnStart() {
+  if (!m_hasLevel || m_ended) return;
+  ShowQuestLevel();
+  Screens::Of(GetWorld()).ShowGamePlay();
+  m_controllEnabled = true;
+  m_started = true;
+  TutorialRun();
+  // A first castle that holds nothing but its boss has no camera arrival to
+  // start the fight: look at it now, as after any encounter.
+  if (MapManager* map = Map()) map->CheckNextTargetCastle();
+}
+
+void GameController::ShowQuestLevel() {
+  std::string_view note = QuestNote(m_levelData.Quest);
+  if (!note.empty()) Screens::Of(GetWorld()).ShowLevelNote(note);
+}
+
+void GameController::OnStop() {
+  m_controllEnabled = false;
+  m_started = false;
+}
+
+void GameController::SetControllEnabled(bool enabled) {
+  m_controllEnabled = enabled;
+  // After a boss fight that did not end the level, the user needs the drag
+  // input back.
+  if (enabled && m_started && m_gamePlayHiddenForBoss) {
+    m_gamePlayHiddenForBoss = false;
+    Screens::Of(GetWorld()).ShowGamePlay();
+  }
+}
+
+void GameController::ResetAll() {
+  m_started = false;
+  m_hasLevel = false;
+  m_levelData = LevelData{};
+  m_controllEnabled = false;
+  m_gamePlayHiddenForBoss = false;
+  // Nothing of the old level may resume on the next one: its encounters, a
+  // pan on its way and the souls claimed for a pickup.
+  StopAllRoutines();
+  m_encounters.clear();
+  m_claimed.clear();
+  if (CameraManager* cam = CameraManager::Instance) cam->StopMoves();
+  TutorialStop();
+  if (MapManager* map = Map()) map->ResetAll();
+  if (TemplateManager* tm = TemplateManager::Instance) tm->ClearTrashObjects();
+}
+
+void GameController::ResetAndInitLevel() {
+  ResetAll();
+  if (CameraManager* cam = CameraManager::Instance) cam->SetCameraMode(CameraMode::Game);
+  InitLevel();
+  Screens::Of(GetWorld()).ShowHud(true);
+  RunLevel(nullptr);
+}
+
+void GameController::NextAndInitLevel() {
+  if (LevelManager* lm = LevelManager::Instance) lm->NextLevel();
+  ResetAndInitLevel();
+}
+
+int GameController::QuestCount() const {
+  MapManager* map = Map();
+  if (!map) return 0;
+  int n = 0;
+  for (int t = 0; t < SoulData::kSoulTypeCount; ++t) {
+    auto type = static_cast<SoulType>(t);
+    if (CountsForQuest(m_levelData.Quest, type))
+      n += MapManager::GetSoulCountAt(map->CompetitorCastles(), type);
+  }
+  return n;
+}
+
+void GameController::CheckGameComplete() {
+  TutorialRun();
+  // Checks that arrive after the level ended (a late collect, a dying
+  // enemy's report) change nothing.
+  if (!m_started) return;
+  if (!KnownQuest(m_levelData.Quest)) return;
+  if (QuestMet(m_levelData.Quest, QuestCount())) {
+    OnWin(true);
+    return;
+  }
+  bool chest = CheckChestNext();
+  bool girl = CheckGirlNext();
+  if (!chest && !girl)
+    if (MapManager* map = Map()) map->CheckNextTargetCastle();
+}
+
+void GameController::OnWin(bool isWin) {
+  if (!m_started) return;
+  TutorialStop();
+  Screens::Of(GetWorld()).HideGamePlay();
+  Screens::Of(GetWorld()).OpenComplete(isWin, kReward);
+  m_controllEnabled = false;
+  m_started = false;
+  m_ended = true;
+  SoundManager* sm = SoundManager::Instance;
+  if (sm) sm->OffMusic();
+  std::string level = std::to_string(LevelNumber());
+  if (isWin) {
+    if (sm) sm->OnWin();
+    Analytics::Of(GetWorld()).LogEvent("Win_Level_" + level);
+    Analytics::Of(GetWorld()).SetUserProperty("level", level);
+  } else {
+    if (sm) sm->OnLose();
+    Analytics::Of(GetWorld()).LogEvent("Lose_Level_" + level);
+  }
+}
+
+void GameController::AddWeapon(ItemSkinData* weaponInfo, float stat) {
+  MapManager* map = Map();
+  Player* player = map ? map->GetPlayer() : nullptr;
+  if (!player) return;
+  player->SetIteamWeaponData(weaponInfo);
+  player->OnPowerSummation(stat);
+}
+
+void GameController::MoveCameraTo(int toIndex, int backIndex, engine::Callback<> action,
+                                  float SpaceAdd) {
+  MapManager* map = Map();
+  CameraManager* cam = CameraManager::Instance;
+  if (!map || !cam) {
+    if (action) action();
+    return;
+  }
+  float to = map->GetPositionForCameraMoveTo(toIndex) + SpaceAdd;
+  float back = map->GetPositionForCameraMoveTo(backIndex);
+  cam->MoveCameraGameTo(to, back, std::move(action));
+}
+
+void GameController::MoveCameraWith(int toIndex, float timeMove, engine::Callback<> callback) {
+  MapManager* map = Map();
+  CameraManager* cam = CameraManager::Instance;
+  if (!map || !cam) {
+    if (callback) callback();
+    return;
+  }
+  cam->MoveCameraGameWith(map->GetPositionForCameraMoveTo(toIndex), timeMove, std::move(callback));
+}
+
+bool GameController::IsCameraMoving() const {
+  CameraManager* cam = CameraManager::Instance;
+  return cam && cam->IsMoving();
+}
+
+void GameController::HideGamePlay() {
+  m_gamePlayHiddenForBoss = true;
+  Screens::Of(GetWorld()).HideGamePlay();
+}
+
+void GameController::TutorialRun() {
+  if (TutorialManager* t = TutorialManager::Instance) t->Run();
+}
+
+void GameController::TutorialStop() {
+  if (TutorialManager* t = TutorialManager::Instance) t->Stop();
+}
+
+}  // namespace game

@@ -1,0 +1,106 @@
+#pragma once
+// Plays one level from its start to its end: takes a copy of the current
+// level, has the map built, previews the row of castles, offers the bonus,
+// starts play, runs every encounter (GameControllerEncounters.cpp), checks
+// the quest after each one and ends the level as a win or a loss. It also
+// resets a level for a replay or the next one.
+#include <string>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "game/battle/GameFlowPort.h"
+#include "game/level/LevelData.h"
+
+namespace game {
+
+class Chest;
+class Commander;
+class Girl;
+class Key;
+class Player;
+class Soul;
+class Trap;
+class Weapon;
+struct ItemSkinData;
+
+class GameController : public engine::Behaviour, public GameFlowPort {
+  BX_BEHAVIOUR(GameController)
+ public:
+  static GameController* Instance;
+
+  static constexpr int kReward = 100;
+
+  // ---- properties
+  bool Started() const { return m_started; }
+  bool ControllGameEnabled() const override { return m_started && m_controllEnabled; }
+  bool OnlyControllGameEnabled() const { return m_controllEnabled; }
+  bool IsStarted() const override { return m_started; }
+  const LevelData* GetLevelData() const { return m_hasLevel ? &m_levelData : nullptr; }
+  // The number of the level being played (the catalogue's current one).
+  int LevelNumber() const;
+  // True once a level has ended, until the next one is built.
+  bool Ended() const { return m_ended; }
+  // True while an encounter routine is under way.
+  bool EncounterRunning() const;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // ---- the lifecycle
+  void InitLevel();
+  void RunLevel(engine::Callback<> callback = nullptr);
+  void ShowPopupChooseWeapon();
+  void OnStart();
+  void ResetAndInitLevel();
+  void NextAndInitLevel();
+  void ResetAll();
+  void CheckGameComplete() override;
+  void OnWin(bool isWin) override;
+  void ShowQuestLevel();
+  void OnStop();
+  void SetControllEnabled(bool enabled) override;
+  void AddWeapon(ItemSkinData* weaponInfo, float stat);
+  void MoveCameraTo(int toIndex, int backIndex, engine::Callback<> action, float SpaceAdd = 0);
+  void MoveCameraWith(int toIndex, float timeMove, engine::Callback<> callback) override;
+  bool IsCameraMoving() const override;
+
+  // ---- encounters
+  void OnFloor(Player* player, Soul* soul) override;
+  bool CheckChestNext();
+  bool CheckGirlNext();
+  void HideGamePlay() override;
+  void TutorialRun() override;
+  void TutorialStop() override;
+
+  engine::Routine IEDuel(engine::Ref<Player> player, engine::Ref<Commander> commander);
+  engine::Routine IEDuelWithBoss(engine::Ref<Player> player, engine::Ref<Commander> boss);
+  engine::Routine IETakeWeapon(engine::Ref<Player> player, engine::Ref<Weapon> weapon);
+  engine::Routine IETakeKey(engine::Ref<Player> player, engine::Ref<Key> key);
+  engine::Routine IETakeTrap(engine::Ref<Player> player, engine::Ref<Trap> trap);
+  engine::Routine IEGetChest(engine::Ref<Player> player, engine::Ref<Chest> chest);
+  engine::Routine IESaveGirl(engine::Ref<Player> player, engine::Ref<Girl> girl);
+
+ private:
+  // A soul a weapon, key or trap encounter is about to take: a second drop
+  // in the meantime must not take it again.
+  bool Claim(Soul* soul);
+  void Release(Soul* soul);
+  void StartEncounter(engine::Routine routine);
+  // The attacker of a duel, once the wait is over.
+  static void StartDuel(Player* player, Commander* enemy);
+  void OnChestReached(engine::Ref<Player> player, engine::Ref<Chest> chest);
+  void OnGirlReached(engine::Ref<Player> player, engine::Ref<Girl> girl);
+  int QuestCount() const;
+
+  bool m_started = false;
+  bool m_controllEnabled = true;
+  bool m_ended = false;
+  bool m_hasLevel = false;
+  // The boss fight hid the gameplay screen: show it again if play goes on.
+  bool m_gamePlayHiddenForBoss = false;
+  LevelData m_levelData;
+  std::vector<engine::Ref<Soul>> m_claimed;
+  std::vector<engine::RoutineHandle> m_encounters;
+};
+
+}  // namespace game

@@ -1,0 +1,178 @@
+#include "game/flow/GamePlayController.h"
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/TypeInfo.h"
+#include "game/battle/Floor.h"
+#include "game/battle/GameFlowPort.h"
+#include "game/battle/MapManager.h"
+#include "game/battle/ParticleManager.h"
+#include "game/battle/Player.h"
+#include "game/flow/CameraManager.h"
+
+namespace game {
+
+BX_REGISTER(GamePlayController, engine::PointerHandler, BX_FIELD(layerPlayer), BX_FIELD(layerFloor),
+            BX_FIELD(raycastDistance));
+
+GamePlayController* GamePlayController::Instance = nullptr;
+
+using engine::Vec3;
+
+namespace {
+
+std::uint32_t MaskOf(const std::vector<std::string>& names) {
+  std::uint32_t mask = 0;
+  for (const std::string& n : names)
+    if (int i = engine::Layers::IndexOf(n); i >= 0) mask |= 1u << i;
+  return mask;
+}
+
+template <class T>
+T* Pick(engine::Camera* cam, engine::Vec2 screen, float length, std::uint32_t mask) {
+  if (!cam) return nullptr;
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(cam->GetWorld(), cam->ScreenPointToRay(screen), length, mask,
+                                &hit) ||
+      !hit.node)
+    return nullptr;
+  return hit.node->GetComponent<T>();
+}
+
+engine::Camera* GameCamera() {
+  CameraManager* rig = CameraManager::Instance;
+  return rig ? rig->CameraGame.Get() : nullptr;
+}
+
+void Crack(Player* p) {
+  if (ParticleManager* pm = ParticleManager::Instance) pm->CreateCrack(p);
+}
+
+}  // namespace
+
+void GamePlayController::Awake() { Instance = this; }
+
+void GamePlayController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GamePlayController::OnDisable() {
+  if (isDown) CancelPress();
+}
+
+bool GamePlayController::Control() const {
+  return GameFlowPort::Of(GetWorld()).ControllGameEnabled();
+}
+
+Player* GamePlayController::TouchPlayer() const {
+  return Pick<Player>(engine::Camera::Main(GetWorld()), m_pointer, raycastDistance,
+                      MaskOf(layerPlayer));
+}
+
+Floor* GamePlayController::TouchFloor() const {
+  return Pick<Floor>(GameCamera(), m_pointer, raycastDistance, MaskOf(layerFloor));
+}
+
+void GamePlayController::UpdateDeltaPosiion() {
+  Player* p = player.Get();
+  engine::Camera* cam = GameCamera();
+  if (!p || !cam) return;
+  Vec3 f = cam->ScreenToWorldPoint({m_pointer.x, m_pointer.y, 0});
+  Vec3 at = p->Node()->Position();
+  deltaPosition = {at.x - f.x, at.y - f.y, 0};
+}
+
+void GamePlayController::UpdatePLayer() {
+  Player* p = player.Get();
+  engine::Camera* cam = GameCamera();
+  if (!p || !cam) return;
+  Vec3 f = cam->ScreenToWorldPoint({m_pointer.x, m_pointer.y, 0});
+  Vec3 at = p->Node()->Position();
+  p->Node()->SetPosition({f.x + deltaPosition.x, f.y + deltaPosition.y, at.z + deltaPosition.z});
+}
+
+void GamePlayController::HideHighlight() {
+  if (Floor* f = floorDrag.Get()) f->SetEnabledPSSelecting(false);
+  floorDrag.Reset();
+}
+
+void GamePlayController::UpdateFLoorDrag() {
+  if (!player) return;
+  Floor* f = TouchFloor();
+  if (floorDrag && floorDrag.Get() != f) HideHighlight();
+  if (f) {
+    f->SetEnabledPSSelecting(true);
+    floorDrag = f;
+  }
+}
+
+void GamePlayController::OnPointerDown(const engine::PointerEventData& e) {
+  if (!Control() || isDown) return;
+  m_pointer = e.position;
+  isDown = true;
+  player = TouchPlayer();
+  UpdateDeltaPosiion();
+  UpdatePLayer();
+  if (Player* p = player.Get()) {
+    if (MapManager* map = MapManager::Instance) map->SetEnabledSelectGuide(true);
+    p->SetAnimationNow(AnimationType::Idle);
+    GameFlowPort::Of(GetWorld()).TutorialStop();
+  }
+}
+
+void GamePlayController::OnDrag(const engine::PointerEventData& e) {
+  if (!isDown) return;
+  m_pointer = e.position;
+  // An encounter took control while the commander was held (a chain, the
+  // boss's arrival): let go of him at once.
+  if (!Control()) {
+    CancelPress();
+    return;
+  }
+  UpdatePLayer();
+  UpdateFLoorDrag();
+}
+
+void GamePlayController::OnPointerUp(const engine::PointerEventData& e) {
+  if (!isDown) return;
+  m_pointer = e.position;
+  if (!Control()) {
+    CancelPress();
+    return;
+  }
+  if (MapManager* map = MapManager::Instance) map->SetEnabledSelectGuide(false);
+  HideHighlight();
+  if (Player* p = player.Get()) {
+    Floor* f = TouchFloor();
+    if (!f || f->isDoorLocked()) {
+      p->SetFoor(p->CurrentFloor());
+      Crack(p);
+    } else {
+      p->SetFoor(f);
+      GameFlowPort::Of(GetWorld()).OnFloor(p, f->GetTargetForPlayer());
+      Crack(p);
+    }
+  }
+  EndPress();
+}
+
+void GamePlayController::CancelPress() {
+  if (MapManager* map = MapManager::Instance) map->SetEnabledSelectGuide(false);
+  HideHighlight();
+  Player* p = player.Get();
+  // Back to his slot, unless something else (an encounter) is moving him.
+  if (p && !p->Dead() && !p->IsRunning()) {
+    if (Floor* f = p->CurrentFloor()) f->SetSoulLocalPosition(p);
+  }
+  EndPress();
+}
+
+void GamePlayController::EndPress() {
+  player.Reset();
+  isDown = false;
+  deltaPosition = {};
+}
+
+}  // namespace game
