@@ -1,5 +1,7 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/anim/AnimationEventReceiver.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -216,6 +218,17 @@ void Animator::Enter() {
     if (serial != m_serial) break;  // the hook played another state
   }
   --m_reentry;
+  if (serial != m_serial || !CurrentState()) return;
+  Ref<Animator> self(this);
+  m_stateEntered.Emit(CurrentState()->name);
+}
+
+void Animator::SendEvent(std::string_view eventName) {
+  Ref<Animator> self(this);
+  // The first receiver on this node or above it hears it, then the signal.
+  if (auto* receiver = Node()->GetComponentInParent<AnimationEventReceiver>())
+    receiver->OnAnimationEvent(*this, eventName);
+  if (self) m_event.Emit(eventName);
 }
 
 void Animator::Exit() {

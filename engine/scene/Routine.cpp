@@ -51,6 +51,41 @@ void detail::SuspendOn(Routine::Handle h, WaitKind kind, double seconds,
   }
 }
 
+void detail::SuspendUntil(Routine::Handle h, ReadyFn ready, const void* context) {
+  RoutineScheduler* sched = h.promise().scheduler;
+  std::uint32_t index = h.promise().slot;
+  auto& s = sched->m_slots[index];
+  s.wait = WaitKind::Condition;
+  s.ready = ready;
+  s.readyContext = context;
+  sched->m_conditionWaits.push_back({index, s.generation});
+}
+
+RunChild::~RunChild() {
+  // Still set: the parent was stopped while it waited.
+  if (m_child.scheduler) m_child.scheduler->Stop(m_child);
+}
+
+bool RunChild::await_suspend(Routine::Handle h) {
+  RoutineScheduler* sched = h.promise().scheduler;
+  ObjectId owner = m_routine.BoundObject();
+  if (!owner) owner = sched->OwnerOf(sched->HandleOf(h.promise().slot));
+  if (!IsAlive(owner)) {
+    m_routine = Routine();  // its object is gone: nothing to run
+    return false;
+  }
+  m_child = sched->Start(std::move(m_routine), owner);
+  if (!m_child) return false;
+  detail::SuspendUntil(
+      h,
+      [](const void* c) {
+        const RoutineHandle& child = static_cast<const RunChild*>(c)->m_child;
+        return !child.IsRunning();
+      },
+      this);
+  return true;
+}
+
 RoutineScheduler::RoutineScheduler() {
   m_slots.emplace_back();  // slot 0 means none
 }
@@ -63,6 +98,16 @@ void RoutineScheduler::Clear() {
   m_frameWaits.clear();
   m_fixedWaits.clear();
   m_endWaits.clear();
+  m_conditionWaits.clear();
+}
+
+ObjectId RoutineScheduler::OwnerOf(RoutineHandle handle) const {
+  return IsRunning(handle) ? m_slots[handle.slot].owner : ObjectId{};
+}
+
+RoutineHandle RoutineScheduler::HandleOf(std::uint32_t slot) const {
+  if (slot == 0 || slot >= m_slots.size() || !m_slots[slot].handle) return {};
+  return {const_cast<RoutineScheduler*>(this), slot, m_slots[slot].generation};
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
@@ -129,6 +174,8 @@ void RoutineScheduler::Release(std::uint32_t index) {
   Routine::Handle h = std::exchange(s.handle, {});
   ++s.generation;
   s.predicate = nullptr;
+  s.ready = nullptr;
+  s.readyContext = nullptr;
   s.stopRequested = false;
   s.resuming = false;
   m_free.push_back(index);
@@ -180,6 +227,24 @@ void RoutineScheduler::ResumeFrameAndTime() {
       default: return true;
     }
   });
+  ResumeConditions();
+}
+
+void RoutineScheduler::ResumeConditions() {
+  if (m_conditionWaits.empty()) return;
+  // Waits registered while resuming go to the live list for a later point.
+  m_conditionScratch.swap(m_conditionWaits);
+  for (std::size_t i = 0; i < m_conditionScratch.size(); ++i) {
+    Waiter w = m_conditionScratch[i];
+    if (!IsLive(w)) continue;
+    const Slot& s = m_slots[w.slot];
+    if (!s.ready || !s.ready(s.readyContext)) {
+      m_conditionWaits.push_back(w);
+      continue;
+    }
+    Resume(w.slot);
+  }
+  m_conditionScratch.clear();
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {

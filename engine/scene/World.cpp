@@ -320,9 +320,14 @@ void World::Tick(float dt) {
   m_routines.ResumeFrameAndTime();
 
   // 4. Tweens, animation, late update, drawing.
+  // Routines waiting on events (a tween's end, an animation event) resume
+  // right after the phase that made them happen.
   m_tweens.Update(dt);
+  m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.AnimationPhase(dt); });
+  m_routines.ResumeConditions();
   ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+  m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.RenderPhase(); });
 
   // 5. End of frame: its waits, then the destruction queue.
