@@ -1,10 +1,9 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/anim/AnimationEventReceiver.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneNode.h"

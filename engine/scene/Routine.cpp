@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Behaviour.h"
 
 namespace engine {
 
@@ -45,9 +46,15 @@ void detail::SuspendOn(Routine::Handle h, WaitKind kind, double seconds,
   s.predicate = predicate;
   RoutineScheduler::Waiter w{index, s.generation};
   switch (kind) {
-    case WaitKind::FixedStep: sched->m_fixedWaits.push_back(w); break;
-    case WaitKind::EndOfFrame: sched->m_endWaits.push_back(w); break;
-    default: sched->m_frameWaits.push_back(w); break;
+    case WaitKind::FixedStep:
+      sched->m_fixedWaits.push_back(w);
+      break;
+    case WaitKind::EndOfFrame:
+      sched->m_endWaits.push_back(w);
+      break;
+    default:
+      sched->m_frameWaits.push_back(w);
+      break;
   }
 }
 
@@ -74,7 +81,13 @@ bool RunChild::await_suspend(Routine::Handle h) {
     m_routine = Routine();  // its object is gone: nothing to run
     return false;
   }
-  m_child = sched->Start(std::move(m_routine), owner);
+  // Through the owning behaviour when there is one, so the child starts only
+  // where that behaviour could start it (its node active).
+  if (auto* b = dynamic_cast<Behaviour*>(LookupObject(owner)))
+    m_child = b->StartRoutine(std::move(m_routine));
+  else
+    m_child = sched->Start(std::move(m_routine), owner);
+  m_routine = Routine();  // refused: its frame goes now, not with ours
   if (!m_child) return false;
   detail::SuspendUntil(
       h,
@@ -222,9 +235,12 @@ void RoutineScheduler::ResumeFrameAndTime() {
     if (r.m_frame <= s.suspendFrame) return false;  // never inside the frame that waited
     switch (s.wait) {
       // A hair of slack so float seconds summed in double do not cost a frame.
-      case WaitKind::Seconds: return r.m_time + 1e-7 >= s.wakeTime;
-      case WaitKind::Predicate: return !s.predicate || (*s.predicate)();
-      default: return true;
+      case WaitKind::Seconds:
+        return r.m_time + 1e-7 >= s.wakeTime;
+      case WaitKind::Predicate:
+        return !s.predicate || (*s.predicate)();
+      default:
+        return true;
     }
   });
   ResumeConditions();

@@ -103,8 +103,7 @@ struct RoutineHandle {
 };
 
 namespace detail {
-void SuspendOn(Routine::Handle h, WaitKind kind, double seconds,
-               std::function<bool()>* predicate);
+void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()>* predicate);
 // Suspends until ready(context) holds at one of the frame's resume points.
 // context is the awaiter, which lives in the routine's frame while it waits.
 using ReadyFn = bool (*)(const void* context);
@@ -116,7 +115,9 @@ struct WaitForSeconds {
   float seconds;
   explicit WaitForSeconds(float s) : seconds(s) {}
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::Seconds, seconds, nullptr); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendOn(h, WaitKind::Seconds, seconds, nullptr);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -146,7 +147,9 @@ struct WaitUntil {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   bool await_ready() const { return false; }
-  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::Predicate, 0, &predicate); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendOn(h, WaitKind::Predicate, 0, &predicate);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -157,7 +160,8 @@ struct WaitForRoutine {
   bool await_ready() const { return !routine.IsRunning(); }
   void await_suspend(Routine::Handle h) {
     detail::SuspendUntil(
-        h, [](const void* c) { return !static_cast<const WaitForRoutine*>(c)->routine.IsRunning(); },
+        h,
+        [](const void* c) { return !static_cast<const WaitForRoutine*>(c)->routine.IsRunning(); },
         this);
   }
   void await_resume() const noexcept {}

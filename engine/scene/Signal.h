@@ -52,8 +52,10 @@ class Signal {
     }
     void Unlink() {
       if (!m_signal) return;
-      if (m_prev) m_prev->m_next = m_next;
-      else m_signal->m_waiters = m_next;
+      if (m_prev)
+        m_prev->m_next = m_next;
+      else
+        m_signal->m_waiters = m_next;
       if (m_next) m_next->m_prev = m_prev;
       m_signal = nullptr;
       m_prev = m_next = nullptr;

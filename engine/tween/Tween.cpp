@@ -44,7 +44,7 @@ Self TweenControl<Self>::OnComplete(std::function<void()> callback) const {
 
 template <class Self>
 Self TweenControl<Self>::SetCallback(bool complete, std::function<void()> callback,
-                                    ObjectId owner) const {
+                                     ObjectId owner) const {
   if (auto* s = m_manager ? m_manager->Live(m_index, m_generation) : nullptr) {
     (complete ? s->onComplete : s->onUpdate) = std::move(callback);
     (complete ? s->completeOwner : s->updateOwner) = owner;

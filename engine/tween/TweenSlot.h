@@ -34,7 +34,7 @@ struct SequenceEntry {
   uint32_t childGeneration = 0;
   std::function<void()> callback;
   ObjectId callbackOwner;  // none: always called
-  bool fired = false;  // callbacks only, per loop
+  bool fired = false;      // callbacks only, per loop
 };
 
 // Fields an Update reads come first, so a frame touches few cache lines.

@@ -96,7 +96,7 @@ void Button::Click() {
   calls.clear();
   if (!self) return;
   m_calling = false;
-  DropGone(onClick);  // owners a listener just destroyed
+  DropGone(onClick);           // owners a listener just destroyed
   m_calls = std::move(calls);  // keeps its capacity for the next click
 }
 

@@ -62,8 +62,7 @@ ListenerToken VornEventClient::AddOwned(const std::string& EventName, F callback
 
 template ListenerToken VornEventClient::AddOwned(const std::string&, engine::Callback<>,
                                                  engine::ObjectId);
-template ListenerToken VornEventClient::AddOwned(const std::string&, FunctionOne,
-                                                 engine::ObjectId);
+template ListenerToken VornEventClient::AddOwned(const std::string&, FunctionOne, engine::ObjectId);
 
 bool VornEventClient::Remove(ListenerToken token) {
   if (token == 0) return false;

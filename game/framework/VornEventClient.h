@@ -47,8 +47,7 @@ class VornEventClient : public engine::Behaviour {
     return AddOwned(EventName, std::move(callback), {});
   }
   template <class Owner>
-  ListenerToken Add(const std::string& EventName, engine::Callback<> callback,
-                    const Owner& owner) {
+  ListenerToken Add(const std::string& EventName, engine::Callback<> callback, const Owner& owner) {
     return AddOwned(EventName, std::move(callback), engine::OwnerId(owner));
   }
   template <class Owner>

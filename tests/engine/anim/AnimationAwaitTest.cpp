@@ -85,8 +85,7 @@ TEST_F(AnimationAwaitTest, ADuelRunsToItsTargetWaitsForTheHitAndChecksBothSides)
   EXPECT_EQ(commander->log, std::vector<std::string>{"arrived"});
   EXPECT_TRUE(animator->IsInState("Attack"));
   Advance(0.6);  // past the hit at half the swing
-  EXPECT_EQ(commander->log,
-            (std::vector<std::string>{"arrived", "heard hit", "enemy stands"}));
+  EXPECT_EQ(commander->log, (std::vector<std::string>{"arrived", "heard hit", "enemy stands"}));
   EXPECT_EQ(enemy->hp, 2);
   Advance(0.6);
   EXPECT_EQ(commander->log.back(), "idle");

@@ -124,7 +124,9 @@ TEST_F(LifetimeTest, TweenCallbacksOfAGoneOwnerAreSkippedAndDropped) {
   EXPECT_TRUE(captured.expired());  // dropped, not kept
   // A callback with no owner still runs.
   bool ran = false;
-  world.Tweens().To(&value, [&] { return value; }, [&](float v) { value = v; }, 0.0f, 0.1f)
+  world.Tweens()
+      .To(
+          &value, [&] { return value; }, [&](float v) { value = v; }, 0.0f, 0.1f)
       .OnComplete([&] { ran = true; }, nullptr);
   Advance(0.2);
   EXPECT_TRUE(ran);

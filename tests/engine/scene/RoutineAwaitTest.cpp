@@ -28,7 +28,8 @@ class Actor : public Behaviour {
   Routine IEParent() {
     log.push_back("parent.start");
     co_await RunChild(IEStep("child", 0.5f));
-    log.push_back("parent.after@" + std::to_string(static_cast<int>(World::Current()->Time() * 100 + 0.5)));
+    log.push_back("parent.after@" +
+                  std::to_string(static_cast<int>(World::Current()->Time() * 100 + 0.5)));
   }
   Routine IEInstantChild() {
     co_await RunChild(IEQuick());

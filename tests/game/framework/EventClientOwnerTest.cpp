@@ -30,9 +30,9 @@ TEST_F(EventClientOwnerTest, AListenerOfADestroyedOwnerIsNeverCalledAndIsRemoved
   auto* label = node->AddComponent<Label>();
   auto held = std::make_shared<int>(0);
   std::weak_ptr<int> captured = held;
-  client->Add("boom", [label, held] { ++label->heard; }, label);
   client->Add(
-      "hit", Vorn::FunctionOne([label](bool, Vec3) { ++label->heard; }), label);
+      "boom", [label, held] { ++label->heard; }, label);
+  client->Add("hit", Vorn::FunctionOne([label](bool, Vec3) { ++label->heard; }), label);
   held.reset();
   client->Call("boom");
   client->Call("hit", true, {});
@@ -55,7 +55,8 @@ TEST_F(EventClientOwnerTest, AListenerWhoseOwnerDiesDuringTheCallIsSkipped) {
     ++first;
     world.DestroyImmediate(node);
   });
-  client->Add("boom", [label] { ++label->heard; }, label);
+  client->Add(
+      "boom", [label] { ++label->heard; }, label);
   client->Call("boom");
   EXPECT_EQ(first, 1);
   EXPECT_EQ(client->ListenerCount("boom"), 1u);
@@ -73,8 +74,10 @@ TEST_F(EventClientOwnerTest, TokensRemoveOneListener) {
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 1);
   auto* label = Node("label")->AddComponent<Label>();
-  client->Add("boom", [&] { ++a; }, label);
-  client->Add("boom", [&] { ++a; }, label->Node());
+  client->Add(
+      "boom", [&] { ++a; }, label);
+  client->Add(
+      "boom", [&] { ++a; }, label->Node());
   client->RemoveAll(label);
   client->Call("boom");
   EXPECT_EQ(a, 1);  // the one owned by the node stays
@@ -87,7 +90,8 @@ TEST_F(EventClientOwnerTest, TimedCallsOfAnOwnerStopWithItsDestructionOnly) {
   auto* label = node->AddComponent<Label>();
   client->OnUpdateAction([label](float, float, float) { ++label->heard; }, 0.5f, 1.0f, 0.0f,
                          label->Id());
-  client->OnWaitForSeconds(0.7f, [label] { label->heard += 100; }, label);
+  client->OnWaitForSeconds(
+      0.7f, [label] { label->heard += 100; }, label);
   node->SetActive(false);
   Advance(0.55);
   EXPECT_EQ(label->heard, 1);
