@@ -21,17 +21,18 @@ void DropGone(Map& map) {
     std::erase_if(list, [](const auto& l) { return Gone<std::decay_t<decltype(list)>>(l); });
 }
 
-// Drops the listeners of a destroyed node's objects at once, so what they
+// Drops the listeners of a destroyed node or behaviour at once, so what they
 // captured is freed with them.
 class ListenerSweep : public engine::WorldSystem {
  public:
   using WorldSystem::WorldSystem;
-  void OnNodeDestroyed(engine::SceneNode& node) override {
+  void OnNodeDestroyed(engine::SceneNode& node) override { Sweep(node.Id()); }
+  void OnBehaviourDestroyed(engine::Behaviour& behaviour) override { Sweep(behaviour.Id()); }
+
+ private:
+  void Sweep(engine::ObjectId gone) {
     VornEventClient* client = VornEventClient::Instance;
-    if (!client || client->Node() == nullptr || &client->GetWorld() != &GetWorld()) return;
-    client->RemoveAll(node.Id());
-    for (std::size_t i = 0; i < node.ComponentCount(); ++i)
-      client->RemoveAll(node.Component(i)->Id());
+    if (client && &client->GetWorld() == &GetWorld()) client->RemoveAll(gone);
   }
 };
 

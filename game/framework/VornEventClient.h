@@ -56,8 +56,8 @@ class VornEventClient : public engine::Behaviour {
   }
   // Removes one listener; false when the token names none (any more).
   bool Remove(ListenerToken token);
-  // Removes every listener of this owner. Done by itself when the owner's
-  // node is destroyed.
+  // Removes every listener of this owner. Done by itself when the owner is
+  // destroyed.
   void RemoveAll(engine::ObjectId owner);
   template <class Owner>
   void RemoveAll(const Owner& owner) {

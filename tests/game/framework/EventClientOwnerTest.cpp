@@ -99,3 +99,17 @@ TEST_F(EventClientOwnerTest, TimedCallsOfAnOwnerStopWithItsDestructionOnly) {
   Advance(1.0);  // no call reaches the freed label
   EXPECT_EQ(client->Node()->GetWorld().Routines().CountOwnedBy(client->Id()), 0u);
 }
+
+TEST_F(EventClientOwnerTest, ABehaviourDestroyedAloneTakesItsListenersWithIt) {
+  SceneNode* node = Node("label");
+  auto* label = node->AddComponent<Label>();
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> captured = held;
+  client->Add(
+      "boom", [label, held] { ++label->heard; }, label);
+  held.reset();
+  world.Destroy(label);
+  Frames(1);
+  EXPECT_TRUE(captured.expired());
+  EXPECT_EQ(client->ListenerCount("boom"), 0u);
+}
