@@ -27,13 +27,13 @@ using namespace engine;
 
 namespace {
 
-class DragProbe : public PointerHandler {
+class DragProbe : public Behaviour, public PointerHandler {
   BX_BEHAVIOUR(DragProbe)
  public:
   int drags = 0;
   void OnDrag(const PointerEventData&) override { ++drags; }
 };
-BX_REGISTER(DragProbe, PointerHandler);
+BX_REGISTER(DragProbe, Behaviour);
 
 SceneNode* Rect(World& w, const char* name, SceneNode* parent, Vec2 pos, Vec2 size) {
   SceneNode* n = w.CreateNode(name, parent);

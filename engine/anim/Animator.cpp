@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneNode.h"
@@ -216,6 +217,17 @@ void Animator::Enter() {
     if (serial != m_serial) break;  // the hook played another state
   }
   --m_reentry;
+  if (serial != m_serial || !CurrentState()) return;
+  Ref<Animator> self(this);
+  m_stateEntered.Emit(CurrentState()->name);
+}
+
+void Animator::SendEvent(std::string_view eventName) {
+  Ref<Animator> self(this);
+  // The first receiver on this node or above it hears it, then the signal.
+  if (auto* receiver = Node()->GetComponentInParent<AnimationEventReceiver>())
+    receiver->OnAnimationEvent(*this, eventName);
+  if (self) m_event.Emit(eventName);
 }
 
 void Animator::Exit() {

@@ -12,6 +12,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Signal.h"
 
 namespace engine {
 
@@ -59,6 +60,16 @@ class Animator : public Behaviour {
     return nullptr;
   }
 
+  // Emitted with the state's name once a state is entered (its enter hooks
+  // have run), and with the event's name when a state behaviour sends one.
+  // Routines wait on them through AnimationAwait.h.
+  Signal<std::string_view>& StateEntered() { return m_stateEntered; }
+  Signal<std::string_view>& EventSent() { return m_event; }
+  // A named event of the running state (StateTimeEvent sends them): the
+  // first AnimationEventReceiver on this node or above it hears it, then the
+  // EventSent signal.
+  void SendEvent(std::string_view eventName);
+
   // One animation frame; the AnimationSystem calls it for every enabled
   // animator on an active node.
   void Step(float dt);
@@ -99,6 +110,7 @@ class Animator : public Behaviour {
   float m_blendTime = 0;
   float m_blendDuration = 0;
   bool m_registered = false;
+  Signal<std::string_view> m_stateEntered, m_event;
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/SceneNode.h"
 
@@ -27,8 +26,7 @@ void StateTimeEvent::OnStateUpdate(Animator& animator, float normalizedTime) {
   m_firedThisLoop = true;
   ++m_fired;
   m_lastFireTime = normalizedTime;
-  if (auto* receiver = animator.Node()->GetComponentInParent<AnimationEventReceiver>())
-    receiver->OnAnimationEvent(animator, eventName);
+  animator.SendEvent(eventName);
 }
 
 }  // namespace engine

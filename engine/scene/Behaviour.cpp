@@ -35,6 +35,14 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  // Another behaviour's member routine runs as that behaviour's: its `this`
+  // is the one that must stay alive and active.
+  ObjectId bound = routine.BoundObject();
+  if (bound && bound != Id()) {
+    if (auto* other = dynamic_cast<Behaviour*>(LookupObject(bound)))
+      return other->StartRoutine(std::move(routine));
+    return {};
+  }
   if (!m_node || !m_node->ActiveInHierarchy() || m_destroyQueued) return {};
   return GetWorld().Routines().Start(std::move(routine), Id());
 }

@@ -29,7 +29,10 @@ class Behaviour : public Object {
   bool IsActiveAndEnabled() const;
 
   // Routines belong to this behaviour: they end when its node is deactivated
-  // or destroyed. A behaviour on an inactive node starts nothing.
+  // or destroyed. A behaviour on an inactive node starts nothing. A member
+  // routine of another behaviour (b->IEDie() started here) is started on
+  // that behaviour instead and belongs to it, so it never runs on past its
+  // `this`.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();

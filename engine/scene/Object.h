@@ -8,14 +8,9 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace engine {
+#include "engine/base/ObjectId.h"
 
-struct ObjectId {
-  std::uint32_t index = 0;  // 0: none
-  std::uint32_t generation = 0;
-  constexpr bool operator==(const ObjectId&) const = default;
-  constexpr explicit operator bool() const { return index != 0; }
-};
+namespace engine {
 
 class Object {
  public:

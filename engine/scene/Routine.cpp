@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Behaviour.h"
 
 namespace engine {
 
@@ -45,10 +46,57 @@ void detail::SuspendOn(Routine::Handle h, WaitKind kind, double seconds,
   s.predicate = predicate;
   RoutineScheduler::Waiter w{index, s.generation};
   switch (kind) {
-    case WaitKind::FixedStep: sched->m_fixedWaits.push_back(w); break;
-    case WaitKind::EndOfFrame: sched->m_endWaits.push_back(w); break;
-    default: sched->m_frameWaits.push_back(w); break;
+    case WaitKind::FixedStep:
+      sched->m_fixedWaits.push_back(w);
+      break;
+    case WaitKind::EndOfFrame:
+      sched->m_endWaits.push_back(w);
+      break;
+    default:
+      sched->m_frameWaits.push_back(w);
+      break;
   }
+}
+
+void detail::SuspendUntil(Routine::Handle h, ReadyFn ready, const void* context) {
+  RoutineScheduler* sched = h.promise().scheduler;
+  std::uint32_t index = h.promise().slot;
+  auto& s = sched->m_slots[index];
+  s.wait = WaitKind::Condition;
+  s.ready = ready;
+  s.readyContext = context;
+  sched->m_conditionWaits.push_back({index, s.generation});
+}
+
+RunChild::~RunChild() {
+  // Still set: the parent was stopped while it waited.
+  if (m_child.scheduler) m_child.scheduler->Stop(m_child);
+}
+
+bool RunChild::await_suspend(Routine::Handle h) {
+  RoutineScheduler* sched = h.promise().scheduler;
+  ObjectId owner = m_routine.BoundObject();
+  if (!owner) owner = sched->OwnerOf(sched->HandleOf(h.promise().slot));
+  if (!IsAlive(owner)) {
+    m_routine = Routine();  // its object is gone: nothing to run
+    return false;
+  }
+  // Through the owning behaviour when there is one, so the child starts only
+  // where that behaviour could start it (its node active).
+  if (auto* b = dynamic_cast<Behaviour*>(LookupObject(owner)))
+    m_child = b->StartRoutine(std::move(m_routine));
+  else
+    m_child = sched->Start(std::move(m_routine), owner);
+  m_routine = Routine();  // refused: its frame goes now, not with ours
+  if (!m_child) return false;
+  detail::SuspendUntil(
+      h,
+      [](const void* c) {
+        const RoutineHandle& child = static_cast<const RunChild*>(c)->m_child;
+        return !child.IsRunning();
+      },
+      this);
+  return true;
 }
 
 RoutineScheduler::RoutineScheduler() {
@@ -63,6 +111,16 @@ void RoutineScheduler::Clear() {
   m_frameWaits.clear();
   m_fixedWaits.clear();
   m_endWaits.clear();
+  m_conditionWaits.clear();
+}
+
+ObjectId RoutineScheduler::OwnerOf(RoutineHandle handle) const {
+  return IsRunning(handle) ? m_slots[handle.slot].owner : ObjectId{};
+}
+
+RoutineHandle RoutineScheduler::HandleOf(std::uint32_t slot) const {
+  if (slot == 0 || slot >= m_slots.size() || !m_slots[slot].handle) return {};
+  return {const_cast<RoutineScheduler*>(this), slot, m_slots[slot].generation};
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
@@ -129,6 +187,8 @@ void RoutineScheduler::Release(std::uint32_t index) {
   Routine::Handle h = std::exchange(s.handle, {});
   ++s.generation;
   s.predicate = nullptr;
+  s.ready = nullptr;
+  s.readyContext = nullptr;
   s.stopRequested = false;
   s.resuming = false;
   m_free.push_back(index);
@@ -175,11 +235,32 @@ void RoutineScheduler::ResumeFrameAndTime() {
     if (r.m_frame <= s.suspendFrame) return false;  // never inside the frame that waited
     switch (s.wait) {
       // A hair of slack so float seconds summed in double do not cost a frame.
-      case WaitKind::Seconds: return r.m_time + 1e-7 >= s.wakeTime;
-      case WaitKind::Predicate: return !s.predicate || (*s.predicate)();
-      default: return true;
+      case WaitKind::Seconds:
+        return r.m_time + 1e-7 >= s.wakeTime;
+      case WaitKind::Predicate:
+        return !s.predicate || (*s.predicate)();
+      default:
+        return true;
     }
   });
+  ResumeConditions();
+}
+
+void RoutineScheduler::ResumeConditions() {
+  if (m_conditionWaits.empty()) return;
+  // Waits registered while resuming go to the live list for a later point.
+  m_conditionScratch.swap(m_conditionWaits);
+  for (std::size_t i = 0; i < m_conditionScratch.size(); ++i) {
+    Waiter w = m_conditionScratch[i];
+    if (!IsLive(w)) continue;
+    const Slot& s = m_slots[w.slot];
+    if (!s.ready || !s.ready(s.readyContext)) {
+      m_conditionWaits.push_back(w);
+      continue;
+    }
+    Resume(w.slot);
+  }
+  m_conditionScratch.clear();
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {

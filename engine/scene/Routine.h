@@ -13,24 +13,53 @@
 // is deactivated or destroyed; then it is destroyed without resuming.
 // Parameters are taken by value (Refs, not references): the caller's frame
 // is long gone when the routine resumes.
+//
+// A member routine knows the object it is a member of: started on another
+// behaviour it is bound to its own object instead (see Behaviour::
+// StartRoutine), so its `this` can never outlive it.
+//
+// Besides the timed waits a routine can wait for events: RunChild (a routine
+// started from this one, stopped with it), WaitForRoutine, WaitForTween,
+// a Signal (Signal.h) and the animator's states and events
+// (engine/anim/AnimationAwait.h). Such waits resume at the next of the
+// frame's resume points after the event: after Update, after the tweens,
+// after the animation, and after LateUpdate.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Object.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
 class RoutineScheduler;
 
-enum class WaitKind : std::uint8_t { None, Seconds, NextFrame, FixedStep, EndOfFrame, Predicate };
+enum class WaitKind : std::uint8_t {
+  None,
+  Seconds,
+  NextFrame,
+  FixedStep,
+  EndOfFrame,
+  Predicate,
+  Condition
+};
 
 class Routine {
  public:
   struct promise_type {
     RoutineScheduler* scheduler = nullptr;
     std::uint32_t slot = 0;
+    ObjectId self;  // the object this routine is a member of, if any
+
+    promise_type() = default;
+    // A member coroutine sees its object as the first argument.
+    template <class Self, class... Args>
+    promise_type(Self& object, Args&...) {
+      if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<Self>>) self = object.Id();
+    }
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }
@@ -48,6 +77,10 @@ class Routine {
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
   ~Routine();
+
+  // The object whose member function this routine is, or none.
+  ObjectId BoundObject() const { return m_handle ? m_handle.promise().self : ObjectId{}; }
+  explicit operator bool() const { return static_cast<bool>(m_handle); }
 
   Handle Release() {
     Handle h = m_handle;
@@ -70,16 +103,21 @@ struct RoutineHandle {
 };
 
 namespace detail {
-void SuspendOn(Routine::Handle h, WaitKind kind, double seconds,
-               std::function<bool()>* predicate);
-}
+void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()>* predicate);
+// Suspends until ready(context) holds at one of the frame's resume points.
+// context is the awaiter, which lives in the routine's frame while it waits.
+using ReadyFn = bool (*)(const void* context);
+void SuspendUntil(Routine::Handle h, ReadyFn ready, const void* context);
+}  // namespace detail
 
 // Waits this many seconds of game time; a zero wait still resumes on a later frame.
 struct WaitForSeconds {
   float seconds;
   explicit WaitForSeconds(float s) : seconds(s) {}
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::Seconds, seconds, nullptr); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendOn(h, WaitKind::Seconds, seconds, nullptr);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -109,7 +147,61 @@ struct WaitUntil {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   bool await_ready() const { return false; }
-  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::Predicate, 0, &predicate); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendOn(h, WaitKind::Predicate, 0, &predicate);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Waits until a routine ends (returns, is stopped, or its owner stops it).
+struct WaitForRoutine {
+  RoutineHandle routine;
+  explicit WaitForRoutine(RoutineHandle r) : routine(r) {}
+  bool await_ready() const { return !routine.IsRunning(); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendUntil(
+        h,
+        [](const void* c) { return !static_cast<const WaitForRoutine*>(c)->routine.IsRunning(); },
+        this);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Starts a child routine and waits for its end. The child runs to its first
+// wait at once and belongs to the same owner (or to its own object when it is
+// a member routine of another one); stopping this routine stops the child.
+class RunChild {
+ public:
+  explicit RunChild(Routine child) : m_routine(std::move(child)) {}
+  RunChild(RunChild&& o) noexcept : m_routine(std::move(o.m_routine)), m_child(o.m_child) {
+    o.m_child = {};
+  }
+  RunChild(const RunChild&) = delete;
+  RunChild& operator=(const RunChild&) = delete;
+  RunChild& operator=(RunChild&&) = delete;
+  ~RunChild();
+  bool await_ready() const noexcept { return !m_routine; }
+  // False (go on at once) when the child ended before its first wait.
+  bool await_suspend(Routine::Handle h);
+  void await_resume() noexcept { m_child = {}; }
+
+ private:
+  Routine m_routine;
+  RoutineHandle m_child;
+};
+
+// Waits until a tween or sequence has ended: completed or killed (its target
+// destroyed or deactivated included).
+template <class TweenOrSequence>
+struct WaitForTween {
+  TweenOrSequence tween;
+  explicit WaitForTween(TweenOrSequence t) : tween(t) {}
+  bool await_ready() const { return !tween.IsActive(); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendUntil(
+        h, [](const void* c) { return !static_cast<const WaitForTween*>(c)->tween.IsActive(); },
+        this);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -139,10 +231,18 @@ class RoutineScheduler {
   void ResumeFixedStep();
   void ResumeFrameAndTime();
   void ResumeEndOfFrame();
+  // Waits on events (children, tweens, signals, animation), at each of the
+  // frame's resume points.
+  void ResumeConditions();
   void Clear();
+  // The owner a routine was started for (none when it is not running).
+  ObjectId OwnerOf(RoutineHandle handle) const;
+  // The routine running right now in slot terms, for awaiters.
+  RoutineHandle HandleOf(std::uint32_t slot) const;
 
  private:
   friend void detail::SuspendOn(Routine::Handle, WaitKind, double, std::function<bool()>*);
+  friend void detail::SuspendUntil(Routine::Handle, detail::ReadyFn, const void*);
   struct Slot {
     Routine::Handle handle;
     std::uint32_t generation = 1;
@@ -151,6 +251,8 @@ class RoutineScheduler {
     double wakeTime = 0;
     std::uint64_t suspendFrame = 0;
     std::function<bool()>* predicate = nullptr;
+    detail::ReadyFn ready = nullptr;
+    const void* readyContext = nullptr;
     bool resuming = false;
     bool stopRequested = false;
   };
@@ -165,8 +267,8 @@ class RoutineScheduler {
 
   std::vector<Slot> m_slots;
   std::vector<std::uint32_t> m_free;
-  std::vector<Waiter> m_frameWaits, m_fixedWaits, m_endWaits;
-  std::vector<Waiter> m_scratch;
+  std::vector<Waiter> m_frameWaits, m_fixedWaits, m_endWaits, m_conditionWaits;
+  std::vector<Waiter> m_scratch, m_conditionScratch;
   std::size_t m_running = 0;
   std::uint64_t m_frame = 0;
   std::uint64_t m_fixedSteps = 0;

@@ -112,10 +112,22 @@ void SceneNode::SetActive(bool active) {
   PropagateActive();
 }
 
-void SceneNode::PropagateActive() {
+void SceneNode::PropagateActive(bool fromParent) {
   bool now = m_activeSelf && m_parent && m_parent->m_activeInHierarchy;
-  if (now != m_activeInHierarchy) ApplyActivation(now);
+  if (now != m_activeInHierarchy) ApplyActivation(now, fromParent);
 }
+
+namespace {
+// A tween target that is this node or below it, and inactive now.
+bool InactiveBelow(ObjectId id, const void* context) {
+  const auto* root = static_cast<const SceneNode*>(context);
+  Object* o = LookupObject(id);
+  const SceneNode* n = dynamic_cast<SceneNode*>(o);
+  if (!n)
+    if (auto* b = dynamic_cast<Behaviour*>(o)) n = b->Node();
+  return n && !n->ActiveInHierarchy() && (n == root || n->IsChildOf(root));
+}
+}  // namespace
 
 void SceneNode::WakeBehaviour(Behaviour* b) {
   if (!b->m_awoken) {
@@ -130,7 +142,19 @@ void SceneNode::WakeBehaviour(Behaviour* b) {
   }
 }
 
-void SceneNode::ApplyActivation(bool nowActive) {
+void SceneNode::ApplyActivation(bool nowActive, bool fromParent) {
+  if (nowActive || fromParent) {
+    ApplyActivationTree(nowActive);
+    return;
+  }
+  // Going inactive stops the subtree's tweens with its routines: a node sent
+  // back to the pool must not keep moving.
+  Ref<SceneNode> self(this);
+  ApplyActivationTree(false);
+  if (self && !m_activeInHierarchy) m_world->Tweens().KillDeactivated(&InactiveBelow, this);
+}
+
+void SceneNode::ApplyActivationTree(bool nowActive) {
   m_activeInHierarchy = nowActive;
   // Index loops: hooks may add components or children while we walk.
   for (std::size_t i = 0; i < m_components.size() && m_activeInHierarchy == nowActive; ++i) {
@@ -155,7 +179,7 @@ void SceneNode::ApplyActivation(bool nowActive) {
     for (std::size_t i = 0; i < m_children.size(); ++i) {
       SceneNode* c = m_children[i].get();
       bool before = c->m_activeInHierarchy;
-      c->PropagateActive();
+      c->PropagateActive(true);
       changed |= before != c->m_activeInHierarchy || m_children.size() != count;
     }
     if (!changed || m_activeInHierarchy != nowActive) break;

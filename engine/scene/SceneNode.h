@@ -121,8 +121,11 @@ class SceneNode final : public Object {
 
   void MarkTransformDirty();
   void UpdateWorldCache() const;
-  void PropagateActive();
-  void ApplyActivation(bool nowActive);
+  // fromParent: part of an activation change that began higher up, which
+  // does the once-per-change work (killing tweens) itself.
+  void PropagateActive(bool fromParent = false);
+  void ApplyActivation(bool nowActive, bool fromParent = false);
+  void ApplyActivationTree(bool nowActive);
   // Awake (once) and OnEnable for a behaviour of a node now active.
   void WakeBehaviour(Behaviour* b);
 

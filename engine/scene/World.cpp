@@ -168,6 +168,8 @@ void World::DestroyNow(SceneNode* node) {
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnNodeDestroyed(*n);
     m_tweens.Kill(n);
     for (auto& c : n->m_components) {
+      for (std::size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i].system->OnBehaviourDestroyed(*c);
       c->StopAllRoutines();
       m_tweens.Kill(c.get());
       if (c->m_awoken) c->OnDestroy();
@@ -197,6 +199,7 @@ void World::DestroyBehaviourNow(Behaviour* b) {
     b->m_enabledCalled = false;
     b->OnDisable();
   }
+  for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnBehaviourDestroyed(*b);
   b->StopAllRoutines();
   m_tweens.Kill(b);
   if (b->m_awoken) b->OnDestroy();
@@ -320,9 +323,14 @@ void World::Tick(float dt) {
   m_routines.ResumeFrameAndTime();
 
   // 4. Tweens, animation, late update, drawing.
+  // Routines waiting on events (a tween's end, an animation event) resume
+  // right after the phase that made them happen.
   m_tweens.Update(dt);
+  m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.AnimationPhase(dt); });
+  m_routines.ResumeConditions();
   ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+  m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.RenderPhase(); });
 
   // 5. End of frame: its waits, then the destruction queue.

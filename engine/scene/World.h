@@ -31,6 +31,8 @@ class WorldSystem {
   virtual void RenderPhase() {}
   // A node is about to be destroyed (its components are still there).
   virtual void OnNodeDestroyed(SceneNode& /*node*/) {}
+  // A behaviour is about to be destroyed, alone or with its node.
+  virtual void OnBehaviourDestroyed(Behaviour& /*behaviour*/) {}
 
  private:
   World& m_world;

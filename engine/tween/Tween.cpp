@@ -28,6 +28,7 @@ template <class Self>
 Self TweenControl<Self>::OnUpdate(std::function<void()> callback) const {
   if (auto* s = m_manager ? m_manager->Live(m_index, m_generation) : nullptr) {
     s->onUpdate = std::move(callback);
+    s->updateOwner = {};
   }
   return Me();
 }
@@ -36,6 +37,25 @@ template <class Self>
 Self TweenControl<Self>::OnComplete(std::function<void()> callback) const {
   if (auto* s = m_manager ? m_manager->Live(m_index, m_generation) : nullptr) {
     s->onComplete = std::move(callback);
+    s->completeOwner = {};
+  }
+  return Me();
+}
+
+template <class Self>
+Self TweenControl<Self>::SetCallback(bool complete, std::function<void()> callback,
+                                     ObjectId owner) const {
+  if (auto* s = m_manager ? m_manager->Live(m_index, m_generation) : nullptr) {
+    (complete ? s->onComplete : s->onUpdate) = std::move(callback);
+    (complete ? s->completeOwner : s->updateOwner) = owner;
+  }
+  return Me();
+}
+
+template <class Self>
+Self TweenControl<Self>::SurviveDeactivation(bool survive) const {
+  if (auto* s = m_manager ? m_manager->Live(m_index, m_generation) : nullptr) {
+    s->survivesDeactivation = survive;
   }
   return Me();
 }
@@ -79,7 +99,7 @@ float TweenControl<Self>::Elapsed() const {
 template <class Self>
 TweenTarget TweenControl<Self>::Target() const {
   const auto* s = m_manager ? m_manager->Live(m_index, m_generation) : nullptr;
-  return s ? s->target : nullptr;
+  return s ? s->target : TweenTarget{};
 }
 
 template class TweenControl<TweenHandle>;
@@ -133,6 +153,15 @@ SequenceHandle SequenceHandle::AppendCallback(std::function<void()> callback) co
   if (m_manager) {
     m_manager->Place(m_index, m_generation, TweenManager::PlaceKind::Callback, 0, {},
                      std::move(callback));
+  }
+  return *this;
+}
+
+SequenceHandle SequenceHandle::AppendOwnedCallback(std::function<void()> callback,
+                                                   ObjectId owner) const {
+  if (m_manager) {
+    m_manager->Place(m_index, m_generation, TweenManager::PlaceKind::Callback, 0, {},
+                     std::move(callback), owner);
   }
   return *this;
 }

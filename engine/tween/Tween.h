@@ -3,15 +3,33 @@
 // slot index plus a generation: once its tween finishes or is killed it reads
 // as dead, and every call on it does nothing. Handles must not outlive their
 // manager.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
+#include "engine/base/ObjectId.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
 
-// What a tween belongs to (a scene node, a widget, a material): any address.
-using TweenTarget = const void*;
+// What a tween drives. A scene object (node, component) is keyed by its
+// checked id: once the object is gone its tweens are dropped unplayed, and a
+// new object at the same address never matches them. Anything else (a
+// material, a plain value in a test) is keyed by its address.
+struct TweenTarget {
+  const void* address = nullptr;
+  ObjectId id;
+
+  constexpr TweenTarget() = default;
+  constexpr TweenTarget(std::nullptr_t) {}
+  constexpr TweenTarget(const void* p) : address(p) {}
+  constexpr TweenTarget(ObjectId object) : id(object) {}
+  template <HasObjectId T>
+  TweenTarget(const T* object) : id(OwnerId(object)) {}
+
+  bool IsObject() const { return static_cast<bool>(id); }
+  bool operator==(const TweenTarget&) const = default;
+};
 
 enum class LoopType { Restart, Yoyo };
 
@@ -35,6 +53,20 @@ class TweenControl {
   Self OnUpdate(std::function<void()> callback) const;
   // Called once, after the end value is set and the last loop has played.
   Self OnComplete(std::function<void()> callback) const;
+  // With an owner (an id, a Ref or an object pointer): the callback is
+  // skipped, and dropped, once the owner is gone. Give the object whose
+  // members the callback touches.
+  template <class Owner>
+  Self OnUpdate(std::function<void()> callback, const Owner& owner) const {
+    return SetCallback(false, std::move(callback), OwnerId(owner));
+  }
+  template <class Owner>
+  Self OnComplete(std::function<void()> callback, const Owner& owner) const {
+    return SetCallback(true, std::move(callback), OwnerId(owner));
+  }
+  // Deactivating the target's node (or a parent of it) kills its tweens;
+  // this one keeps playing through that. Destroying the target still ends it.
+  Self SurviveDeactivation(bool survive = true) const;
   Self Pause() const;
   Self Play() const;
 
@@ -57,6 +89,7 @@ class TweenControl {
   TweenControl(TweenManager* manager, uint32_t index, uint32_t generation)
       : m_manager(manager), m_index(index), m_generation(generation) {}
   Self Me() const { return static_cast<const Self&>(*this); }
+  Self SetCallback(bool complete, std::function<void()> callback, ObjectId owner) const;
 
   TweenManager* m_manager = nullptr;
   uint32_t m_index = 0;
@@ -89,12 +122,18 @@ class SequenceHandle : public TweenControl<SequenceHandle> {
   SequenceHandle Join(TweenHandle tween) const;
   SequenceHandle AppendInterval(float seconds) const;
   SequenceHandle AppendCallback(std::function<void()> callback) const;
+  // Skipped once the owner is gone.
+  template <class Owner>
+  SequenceHandle AppendCallback(std::function<void()> callback, const Owner& owner) const {
+    return AppendOwnedCallback(std::move(callback), OwnerId(owner));
+  }
   SequenceHandle Insert(float atTime, TweenHandle tween) const;
   // Length of one loop, without the delay.
   float Duration() const;
 
  private:
   friend class TweenManager;
+  SequenceHandle AppendOwnedCallback(std::function<void()> callback, ObjectId owner) const;
   SequenceHandle(TweenManager* m, uint32_t index, uint32_t gen) : TweenControl(m, index, gen) {}
 };
 

@@ -155,6 +155,10 @@ void TweenManager::FlushReleases() {
 void TweenManager::CallUpdate(uint32_t index) {
   Slot& s = At(index);
   if (!s.onUpdate) return;
+  if (s.updateOwner && !IsAlive(s.updateOwner)) {
+    s.onUpdate = nullptr;  // its owner is gone: dropped for good
+    return;
+  }
   uint32_t gen = s.generation;
   std::function<void()> fn = std::exchange(s.onUpdate, nullptr);
   fn();
@@ -164,6 +168,10 @@ void TweenManager::CallUpdate(uint32_t index) {
 void TweenManager::CallComplete(uint32_t index) {
   Slot& s = At(index);
   if (!s.onComplete) return;
+  if (s.completeOwner && !IsAlive(s.completeOwner)) {
+    s.onComplete = nullptr;
+    return;
+  }
   uint32_t gen = s.generation;
   std::function<void()> fn = std::exchange(s.onComplete, nullptr);
   fn();
@@ -315,6 +323,10 @@ void TweenManager::ApplyTween(uint32_t index, double fraction) {
 
 bool TweenManager::AdvanceTween(uint32_t index, double position) {
   uint32_t gen = At(index).generation;
+  if (At(index).target.IsObject() && !IsAlive(At(index).target.id)) {
+    MarkDead(index);  // a sequence's tween whose object is gone
+    return false;
+  }
   At(index).position = position;
   if (position < At(index).delay) return false;
   if (!At(index).started) {
@@ -414,6 +426,10 @@ void TweenManager::Update(float dt) {
     // Tweens in a sequence are its to drive; tweens made during this update
     // wait for the next.
     if (!s || s->parent != kNoSlot || s->paused || s->bornTick == m_tick) continue;
+    if (s->target.IsObject() && !IsAlive(s->target.id)) {
+      MarkDead(ref.index);  // its object is gone: its getter and setter must not run
+      continue;
+    }
     if (s->kind == SlotKind::Sequence) {
       AdvanceSequence(ref.index, s->position + step);
     } else {
@@ -440,6 +456,20 @@ int TweenManager::Kill(TweenTarget target, bool complete) {
     } else {
       MarkDead(ref.index);
     }
+  }
+  return count;
+}
+
+int TweenManager::KillDeactivated(bool (*inside)(ObjectId, const void*), const void* context) {
+  BusyScope busy(*this);
+  int count = 0;
+  for (std::size_t k = 0; k < m_active.size(); ++k) {
+    ActiveRef ref = m_active[k];
+    const Slot* s = Live(ref.index, ref.generation);
+    if (!s || !s->target.IsObject() || s->survivesDeactivation) continue;
+    if (!inside(s->target.id, context)) continue;
+    MarkDead(ref.index);
+    ++count;
   }
   return count;
 }

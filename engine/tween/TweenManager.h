@@ -68,6 +68,10 @@ class TweenManager {
   // Returns how many were running.
   int Kill(TweenTarget target, bool complete = false);
   bool IsTweening(TweenTarget target) const;
+  // Kills (without completing) every tween whose target is a scene object
+  // for which inside(id, context) holds, except those that survive
+  // deactivation. The scene calls it when a subtree goes inactive.
+  int KillDeactivated(bool (*inside)(ObjectId id, const void* context), const void* context);
 
   // Live tweens and sequences (tweens inside sequences count too).
   std::size_t ActiveCount() const { return m_live; }
@@ -116,7 +120,7 @@ class TweenManager {
   void CompleteSequence(uint32_t index);
   double SequenceDuration(uint32_t index) const;
   void Place(uint32_t seq, uint32_t seqGeneration, PlaceKind kind, double at, TweenHandle tween,
-             std::function<void()> callback);
+             std::function<void()> callback, ObjectId callbackOwner = {});
 
   void CallUpdate(uint32_t index);
   void CallComplete(uint32_t index);

@@ -38,7 +38,8 @@ double TweenManager::SequenceDuration(uint32_t index) const {
 }
 
 void TweenManager::Place(uint32_t seq, uint32_t seqGeneration, PlaceKind kind, double at,
-                         TweenHandle tween, std::function<void()> callback) {
+                         TweenHandle tween, std::function<void()> callback,
+                         ObjectId callbackOwner) {
   Slot* s = Live(seq, seqGeneration);
   if (!s) return;
   if (s->started) {
@@ -84,6 +85,7 @@ void TweenManager::Place(uint32_t seq, uint32_t seqGeneration, PlaceKind kind, d
     child->finishedInLoop = false;
   } else {
     entry.callback = std::move(callback);
+    entry.callbackOwner = callbackOwner;
   }
   // Kept in time order, items at the same time in placement order.
   auto& entries = s->entries;
@@ -132,6 +134,9 @@ void TweenManager::ProcessEntries(uint32_t index, double time, bool loopEnd) {
     if (e.child == kNoSlot) {
       if (e.fired) continue;
       e.fired = true;
+      if (e.callback && e.callbackOwner && !IsAlive(e.callbackOwner)) {
+        e.callback = nullptr;  // its owner is gone: dropped for good
+      }
       if (e.callback) {
         // Stays in place: a live sequence's entries never move or die.
         e.callback();

@@ -33,7 +33,8 @@ struct SequenceEntry {
   uint32_t child = kNoSlot;
   uint32_t childGeneration = 0;
   std::function<void()> callback;
-  bool fired = false;  // callbacks only, per loop
+  ObjectId callbackOwner;  // none: always called
+  bool fired = false;      // callbacks only, per loop
 };
 
 // Fields an Update reads come first, so a frame touches few cache lines.
@@ -64,7 +65,9 @@ struct TweenManager::Slot {
   Setter set;
   std::function<void()> onUpdate;
 
-  TweenTarget target = nullptr;
+  TweenTarget target;
+  ObjectId updateOwner, completeOwner;  // none: always called
+  bool survivesDeactivation = false;
   uint64_t serial = 0;
   float arg[4] = {};
   bool startGiven = false;

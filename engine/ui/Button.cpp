@@ -6,11 +6,39 @@
 
 namespace engine {
 
-BX_REGISTER(Button, PointerHandler, BX_FIELD(interactable), BX_FIELD(targetGraphic),
+BX_REGISTER(Button, Behaviour, BX_FIELD(interactable), BX_FIELD(targetGraphic),
             BX_FIELD(normalColor), BX_FIELD(pressedColor), BX_FIELD(disabledColor),
             BX_FIELD(pressedScale));
 
-BX_REGISTER(PointerHandler, Behaviour);
+namespace {
+// A listener with an owner. The check sits in the callable itself, so
+// onClick stays a plain list of callbacks that content and old callers fill
+// directly; DropGone finds these by type.
+struct OwnedCall {
+  ObjectId owner;
+  Callback<> fn;
+  void operator()() const {
+    if (fn && IsAlive(owner)) fn();
+  }
+};
+
+void DropGone(std::vector<Callback<>>& calls) {
+  std::erase_if(calls, [](const Callback<>& c) {
+    const auto* owned = c.target<OwnedCall>();
+    return owned && !IsAlive(owned->owner);
+  });
+}
+}  // namespace
+
+void Button::AddOwnedListener(Callback<> c, ObjectId owner) {
+  if (!c) return;
+  if (!owner) {
+    onClick.push_back(std::move(c));
+    return;
+  }
+  if (!m_calling) DropGone(onClick);
+  onClick.push_back(OwnedCall{owner, std::move(c)});
+}
 
 void Button::Awake() {
   if (!targetGraphic) targetGraphic = Node()->GetComponent<Graphic>();
@@ -58,6 +86,7 @@ void Button::Click() {
   }
   // The list being called is moved out for the call: a listener may destroy
   // the button (or its canvas) at once, and the call must not touch it after.
+  DropGone(onClick);
   Ref<Button> self(this);
   std::vector<Callback<>> calls = std::move(m_calls);
   calls.assign(onClick.begin(), onClick.end());
@@ -67,6 +96,7 @@ void Button::Click() {
   calls.clear();
   if (!self) return;
   m_calling = false;
+  DropGone(onClick);           // owners a listener just destroyed
   m_calls = std::move(calls);  // keeps its capacity for the next click
 }
 

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class Button : public PointerHandler {
+class Button : public Behaviour, public PointerHandler {
   BX_BEHAVIOUR(Button)
  public:
   bool interactable = true;
@@ -25,6 +25,12 @@ class Button : public PointerHandler {
   // Set in code; called in order on each click.
   std::vector<Callback<>> onClick;
   void AddListener(Callback<> c) { onClick.push_back(std::move(c)); }
+  // With an owner (an id, a Ref or an object pointer): skipped, and dropped,
+  // once the owner is gone.
+  template <class Owner>
+  void AddListener(Callback<> c, const Owner& owner) {
+    AddOwnedListener(std::move(c), OwnerId(owner));
+  }
 
   bool IsInteractable() const;
   // targetGraphic, or the node's own graphic.
@@ -43,6 +49,7 @@ class Button : public PointerHandler {
 
  private:
   void ShowState();
+  void AddOwnedListener(Callback<> c, ObjectId owner);
 
   bool m_pressed = false;
   bool m_calling = false;

@@ -1,12 +1,14 @@
 #pragma once
-// Components that take the pointer derive from PointerHandler. The event
+// Behaviours that take the pointer implement PointerHandler, a plain
+// interface beside their own base (class Card : public engine::Behaviour,
+// public engine::PointerHandler). The event
 // system finds the top-most raycast target under a press and sends the
 // events to the first active handler on its node or above it:
 // OnPointerDown at the press, OnDrag on each move while pressed, OnPointerUp
 // at the release (to the same handler wherever the pointer is by then), and
 // OnPointerClick after it when the release is over the same handler.
 #include "engine/base/Math.h"
-#include "engine/scene/Behaviour.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 
@@ -20,8 +22,7 @@ struct PointerEventData {
   Ref<SceneNode> hitNode;    // the graphic's node under the pointer now
 };
 
-class PointerHandler : public Behaviour {
-  BX_BEHAVIOUR(PointerHandler)
+class PointerHandler {
  public:
   virtual void OnPointerDown(const PointerEventData& /*e*/) {}
   virtual void OnDrag(const PointerEventData& /*e*/) {}
@@ -30,6 +31,7 @@ class PointerHandler : public Behaviour {
 
  protected:
   PointerHandler() = default;
+  ~PointerHandler() = default;
 };
 
 }  // namespace engine

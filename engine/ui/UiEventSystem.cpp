@@ -69,7 +69,7 @@ PointerHandler* UiEventSystem::HandlerFor(SceneNode* node) {
   for (SceneNode* n = node; n; n = n->Parent()) {
     for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
       auto* h = dynamic_cast<PointerHandler*>(n->Component(i));
-      if (h && h->IsActiveAndEnabled()) return h;
+      if (Usable(h)) return h;
     }
   }
   return nullptr;
@@ -81,7 +81,10 @@ PointerHandler* UiEventSystem::HandlerAt(Vec2 screen) {
   return HandlerFor(hit.element->graphic->Node());
 }
 
-bool UiEventSystem::Usable(PointerHandler* h) const { return h && h->IsActiveAndEnabled(); }
+Behaviour* UiEventSystem::Usable(PointerHandler* h) {
+  auto* b = dynamic_cast<Behaviour*>(h);
+  return b && b->IsActiveAndEnabled() ? b : nullptr;
+}
 
 PointerEventData UiEventSystem::Data(Vec2 p) const {
   PointerEventData d;
@@ -99,7 +102,7 @@ void UiEventSystem::Down(Vec2 p) {
   m_pressPosition = m_last = p;
   m_pressNode = node;
   PointerHandler* h = HandlerFor(node);
-  m_press = h;
+  m_press = dynamic_cast<Behaviour*>(h);
   PointerEventData d = Data(p);
   d.hitNode = node;
   if (h) h->OnPointerDown(d);
@@ -109,7 +112,7 @@ void UiEventSystem::Move(Vec2 p) {
   if (p == m_last) return;
   PointerEventData d = Data(p);
   m_last = p;
-  PointerHandler* h = m_press.Get();
+  PointerHandler* h = PressedHandler();
   if (Usable(h)) h->OnDrag(d);
 }
 
@@ -121,15 +124,15 @@ void UiEventSystem::Up(Vec2 p, bool click) {
   d.hitNode = node;
   m_last = p;
   // The press ends before the handlers run: one of them may start the next.
-  Ref<PointerHandler> press = m_press;
+  Ref<Behaviour> press = m_press;
   m_press.Reset();
   m_pressNode.Reset();
-  PointerHandler* h = press.Get();
+  auto* h = dynamic_cast<PointerHandler*>(press.Get());
   // Found before OnPointerUp runs: the handler may hide what lies under.
   PointerHandler* over = HandlerFor(node);
   if (Usable(h)) h->OnPointerUp(d);
   // The up handler may have destroyed the handler outright.
-  h = press.Get();
+  h = dynamic_cast<PointerHandler*>(press.Get());
   if (click && Usable(h) && over == h) h->OnPointerClick(d);
 }
 

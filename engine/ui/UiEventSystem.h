@@ -36,7 +36,7 @@ class UiEventSystem : public WorldSystem {
   static PointerHandler* HandlerFor(SceneNode* node);
 
   bool IsPressed() const { return m_down; }
-  PointerHandler* PressedHandler() const { return m_press.Get(); }
+  PointerHandler* PressedHandler() const { return dynamic_cast<PointerHandler*>(m_press.Get()); }
   const std::vector<Canvas*>& Canvases() const { return m_canvases; }
 
   void Register(Canvas* canvas);
@@ -47,12 +47,13 @@ class UiEventSystem : public WorldSystem {
   void Move(Vec2 p);
   void Up(Vec2 p, bool click);
   PointerEventData Data(Vec2 p) const;
-  bool Usable(PointerHandler* h) const;
+  // The handler's behaviour, when it is active and enabled.
+  static Behaviour* Usable(PointerHandler* h);
 
   std::vector<Canvas*> m_canvases;  // registration order; canvases leave before systems
   std::vector<Canvas*> m_order;     // top-most first
   std::vector<PointerEvent> m_events;
-  Ref<PointerHandler> m_press;
+  Ref<Behaviour> m_press;  // the pressed handler's behaviour
   Ref<SceneNode> m_pressNode;
   Vec2 m_pressPosition, m_last;
   bool m_down = false;

@@ -166,7 +166,7 @@ TEST_F(StateBehaviourTest, PlayFromAnEnterHookSettlesWithoutLooping) {
 }
 
 namespace {
-class Listener : public AnimationEventReceiver {
+class Listener : public Behaviour, public AnimationEventReceiver {
   BX_BEHAVIOUR(Listener)
  public:
   std::vector<std::string> events;

@@ -15,7 +15,7 @@ namespace {
 std::uint32_t Mask(const char* layer) { return 1u << Layers::IndexOf(layer); }
 
 // Hears the attack's hit, as a commander would on the rig's parent.
-class HitCounter : public AnimationEventReceiver {
+class HitCounter : public Behaviour, public AnimationEventReceiver {
   BX_BEHAVIOUR(HitCounter)
  public:
   std::vector<float> times;

@@ -14,7 +14,7 @@ using uitest::UiTest;
 namespace {
 
 // Writes down every event it gets, with the pointer position it could read.
-class Recorder : public PointerHandler {
+class Recorder : public Behaviour, public PointerHandler {
   BX_BEHAVIOUR(Recorder)
  public:
   struct Got {
@@ -46,7 +46,7 @@ class Recorder : public PointerHandler {
     got.push_back({what, e, Pointer().Position()});
   }
 };
-BX_REGISTER(Recorder, PointerHandler);
+BX_REGISTER(Recorder, Behaviour);
 
 }  // namespace
 

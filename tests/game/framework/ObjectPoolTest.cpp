@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/framework/VornObjectPool.h"
+#include "engine/scene/NodeTweens.h"
 #include "game/framework/VornBehaviour.h"
+#include "game/framework/VornObjectPool.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -109,4 +110,19 @@ TEST_F(PoolTest, TypedSpawnAndRecycledEffectDropsItsPendingCall) {
   Advance(1.0);
   EXPECT_EQ(e->fired, 0);
   EXPECT_EQ(VornObjectPoolFunc::Sqawn<Vorn::VornObjectPoolManager>(templ), nullptr);
+}
+
+// A recycled copy must not keep moving: reused while an old tween still drove
+// it, it would jump.
+TEST_F(PoolTest, RecyclingACopyStopsItsTweensAndTheReusedCopyStaysPut) {
+  SceneNode* a = VornObjectPoolFunc::Sqawn(templ);
+  a->SetPosition({0, 0, 0});
+  NodeTweens::MoveTo(a, {10, 0, 0}, 1.0f);
+  Advance(0.3);
+  VornObjectPoolFunc::Recycle(a);
+  EXPECT_FALSE(world.Tweens().IsTweening(a));
+  EXPECT_EQ(VornObjectPoolFunc::Sqawn(templ), a);
+  a->SetPosition({-2, 0, 0});
+  Advance(1.0);
+  EXPECT_EQ(a->Position(), (Vec3{-2, 0, 0}));
 }
