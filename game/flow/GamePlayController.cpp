@@ -14,7 +14,7 @@
 
 namespace game {
 
-BX_REGISTER(GamePlayController, engine::PointerHandler, BX_FIELD(layerPlayer), BX_FIELD(layerFloor),
+BX_REGISTER(GamePlayController, engine::Behaviour, BX_FIELD(layerPlayer), BX_FIELD(layerFloor),
             BX_FIELD(raycastDistance));
 
 GamePlayController* GamePlayController::Instance = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace game {
@@ -14,7 +15,7 @@ namespace game {
 class Floor;
 class Player;
 
-class GamePlayController : public engine::PointerHandler {
+class GamePlayController : public engine::Behaviour, public engine::PointerHandler {
   BX_BEHAVIOUR(GamePlayController)
  public:
   static GamePlayController* Instance;
