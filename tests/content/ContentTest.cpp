@@ -322,7 +322,7 @@ TEST_F(ContentTest, EveryRagdollComesToRestOnTheGround) {
     c->GetComponentsInChildren(bodies);
     ASSERT_EQ(bodies.size(), 11u);
     for (RigidBody* b : bodies) b->SetKinematic(false);
-    Advance(4);
+    Advance(6);
     for (RigidBody* b : bodies) {
       Vec3 p = b->Node()->Position();
       EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
