@@ -38,7 +38,7 @@ using game::TemplateManager;
 namespace {
 
 // Hears the attack states' hits, as the commander will.
-class HitCounter : public AnimationEventReceiver {
+class HitCounter : public Behaviour, public AnimationEventReceiver {
   BX_BEHAVIOUR(HitCounter)
  public:
   int hits = 0;
@@ -70,9 +70,10 @@ class ContentTest : public testsupport::WorldTest {
     (void)AudioSource::StaticType();
     engine::SetPrefs(nullptr);
     loaded = library.Load(ContentLibrary::DefaultDirectory());
-    game::UseContentTemplates(library);
+    world.Services().SetContentFolder(ContentLibrary::DefaultDirectory());
+    world.Services().Set<ContentLibrary>(library);
   }
-  void TearDown() override { game::SetTemplateLookup(nullptr); }
+  void TearDown() override { world.Services().Remove<ContentLibrary>(library); }
 
   std::string Errors() const {
     std::string out;
@@ -129,7 +130,7 @@ TEST_F(ContentTest, EverySkinNamesRealTemplates) {
   ASSERT_TRUE(skins.ok) << skins.error;
   for (auto* list : {&skins.catalogue.headItemDatas, &skins.catalogue.skinItemDatas,
                      &skins.catalogue.costumeItemDatas, &skins.catalogue.weaponItemDatas}) {
-    std::vector<std::string> missing = game::ResolveSkinTemplates(*list);
+    std::vector<std::string> missing = game::ResolveSkinTemplates(*list, game::TemplatesOf(world));
     EXPECT_TRUE(missing.empty()) << missing.front();
   }
 }
