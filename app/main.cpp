@@ -7,7 +7,7 @@
 
 #include "app/CommandRegistry.h"
 #include "app/backend/Runner.h"
-#include "app/backend/Showcase.h"
+#include "app/backend/Scenes.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
 
@@ -31,6 +31,12 @@ int main(int argc, char** argv) {
   cli.add_flag("--render", run.render, "Headless: draw every frame offscreen");
   cli.add_option("--screenshot", run.screenshot, "Headless: save the last frame as a PNG");
   cli.add_flag("--log-haptics", run.logHaptics, "Write vibration requests to the log");
+  std::string sceneName = "showcase";
+  int level = 0;
+  cli.add_option("--scene", sceneName, "Scene to run (" + app::SceneNames() + ")")
+      ->capture_default_str();
+  cli.add_option("--level", level, "Level to show in the battle scene")
+      ->check(CLI::Range(1, 100000));
 
   // Global options may also follow a subcommand (`levels generate --seed 7`).
   cli.fallthrough();
@@ -56,7 +62,15 @@ int main(int argc, char** argv) {
   app::ApplySeed(opts);
   // The player's progress: one store file in the data folder, opened once.
   engine::SetPrefs(engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db"));
-  // Until the game has its own scene, both modes run the engine showcase.
-  app::SceneBuilder scene = app::BuildShowcase;
+  app::SceneBuilder built = app::FindScene(sceneName);
+  if (!built) {
+    std::fprintf(stderr, "brawnix: --scene wants one of %s, got \"%s\"\n",
+                 app::SceneNames().c_str(), sceneName.c_str());
+    return 2;
+  }
+  app::SceneBuilder scene = [built, level](engine::World& world, app::AppServices& services) {
+    services.level = level;
+    return built(world, services);
+  };
   return opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);
 }

@@ -17,6 +17,10 @@ struct AppServices {
   engine::ContentLibrary* content = nullptr;
   // The window's renderer, or the offscreen one in headless runs.
   engine::RenderDevice* device = nullptr;
+  // Scene settings from the command line: the level to show (0: the saved
+  // one) and the enemy castle the camera starts at (-1: the usual start).
+  int level = 0;
+  int cameraCastle = -1;
 
   // Ends the run cleanly after the current frame (a bot that is done).
   void RequestQuit() { quitRequested = true; }

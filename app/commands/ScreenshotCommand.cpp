@@ -9,7 +9,7 @@
 
 #include "app/CommandRegistry.h"
 #include "app/backend/AppServices.h"
-#include "app/backend/Showcase.h"
+#include "app/backend/Scenes.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/ui/UiEventSystem.h"
@@ -118,7 +118,7 @@ bool BuildScene(const std::string& name, engine::World& world, SceneHost& host,
     BuildDemoScene(world);
     return true;
   }
-  if (name == "showcase") {
+  if (SceneBuilder builder = FindScene(name)) {
     host.content = std::make_unique<engine::ContentLibrary>(world);
     host.content->Load(contentDir);  // problems are logged; the rest still loads
     engine::Sounds().LoadDirectory(contentDir + "/sounds");
@@ -126,7 +126,9 @@ bool BuildScene(const std::string& name, engine::World& world, SceneHost& host,
     host.services.contentDir = contentDir;
     host.services.headless = true;
     host.services.content = host.content.get();
-    return BuildShowcase(world, host.services);
+    world.Services().SetContentFolder(contentDir);
+    world.Services().Set<engine::ContentLibrary>(*host.content);
+    return builder(world, host.services);
   }
   return false;
 }
@@ -153,6 +155,8 @@ struct ShotOptions {
   std::string scene = "showcase";
   double seconds = 1;
   std::string size = "540x960";
+  int level = 0;
+  int cameraCastle = -1;
 };
 
 int TakeScreenshot(const ShotOptions& o, const std::string& contentDir) {
@@ -185,9 +189,11 @@ int TakeScreenshot(const ShotOptions& o, const std::string& contentDir) {
     auto& render = world.System<engine::RenderSystem>();
     render.SetDevice(device.get());
     host.services.device = device.get();
+    host.services.level = o.level;
+    host.services.cameraCastle = o.cameraCastle;
     if (!BuildScene(o.scene, world, host, contentDir)) {
-      std::fprintf(stderr, "screenshot: cannot build scene \"%s\" (known: showcase, demo)\n",
-                   o.scene.c_str());
+      std::fprintf(stderr, "screenshot: cannot build scene \"%s\" (known: %s, demo)\n",
+                   o.scene.c_str(), SceneNames().c_str());
       rc = 2;
     } else {
       // The same fixed step as the headless loop; the last frame lands on S.
@@ -215,7 +221,12 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   auto o = std::make_shared<ShotOptions>();
   CLI::App* sub = cli.add_subcommand("screenshot", "Run a scene headless and save a frame as PNG");
   sub->add_option("OUT", o->out, "The PNG file to write")->required();
-  sub->add_option("--scene", o->scene, "Scene to build (showcase, demo)")->capture_default_str();
+  sub->add_option("--scene", o->scene, "Scene to build (" + SceneNames() + ", demo)")
+      ->capture_default_str();
+  sub->add_option("--level", o->level, "Level of the catalogue to show (battle and game scenes)")
+      ->check(CLI::Range(1, 100000));
+  sub->add_option("--camera-castle", o->cameraCastle, "Start the camera at this enemy castle")
+      ->check(CLI::Range(0, 1000));
   sub->add_option("--seconds", o->seconds, "Game time to run before the shot")
       ->capture_default_str();
   sub->add_option("--size", o->size, "Frame size in pixels, WIDTHxHEIGHT")->capture_default_str();
