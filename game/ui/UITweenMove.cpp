@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
 
@@ -12,6 +13,26 @@ BX_REGISTER(UITweenMove, engine::Behaviour, BX_FIELD(target), BX_FIELD(deltaPosi
             BX_FIELD(DeActiveWhenHide), BX_FIELD(easeTweenOn), BX_FIELD(easeTweenOff));
 
 namespace {
+
+using engine::Ease;
+// Ease names for content ("easeTweenOn": "OutBack"), as the ease module spells them. Kept
+// here, in a file every user of the component links.
+BX_ENUM_NAMES(Ease, {"Linear", Ease::Linear}, {"InSine", Ease::InSine}, {"OutSine", Ease::OutSine},
+              {"InOutSine", Ease::InOutSine}, {"InQuad", Ease::InQuad}, {"OutQuad", Ease::OutQuad},
+              {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},
+              {"OutCubic", Ease::OutCubic}, {"InOutCubic", Ease::InOutCubic},
+              {"InQuart", Ease::InQuart}, {"OutQuart", Ease::OutQuart},
+              {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},
+              {"OutQuint", Ease::OutQuint}, {"InOutQuint", Ease::InOutQuint},
+              {"InExpo", Ease::InExpo}, {"OutExpo", Ease::OutExpo}, {"InOutExpo", Ease::InOutExpo},
+              {"InCirc", Ease::InCirc}, {"OutCirc", Ease::OutCirc}, {"InOutCirc", Ease::InOutCirc},
+              {"InElastic", Ease::InElastic}, {"OutElastic", Ease::OutElastic},
+              {"InOutElastic", Ease::InOutElastic}, {"InBack", Ease::InBack},
+              {"OutBack", Ease::OutBack}, {"InOutBack", Ease::InOutBack},
+              {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce},
+              {"InOutBounce", Ease::InOutBounce}, {"Flash", Ease::Flash},
+              {"InFlash", Ease::InFlash}, {"OutFlash", Ease::OutFlash},
+              {"InOutFlash", Ease::InOutFlash});
 
 // Anchored-position tweens belong to the rectangle's node, like every other
 // transform tween, so killing the node's tweens stops them too.
