@@ -9,6 +9,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
 #include "game/economy/DataManager.h"
+#include "game/economy/UIShop.h"
 #include "game/level/LevelManager.h"
 #include "game/ui/PlayerSkinReload.h"
 
@@ -56,6 +57,13 @@ void UICommon::Start() {
   // The figures start on the stored balances, without counting.
   ReloadCoin(false);
   ReloadGem(false);
+  // The shop tells whoever hooks it when the worn skin may have changed.
+  if (UIShop* shop = UIShop::Instance; shop && !shop->onReloadPlayerSkin) {
+    engine::Ref<UICommon> self(this);
+    shop->onReloadPlayerSkin = [self] {
+      if (UICommon* hud = self.Get()) hud->ReLoadPlayerSkinUI();
+    };
+  }
 }
 
 void UICommon::OnDestroy() {

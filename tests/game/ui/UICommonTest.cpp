@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/economy/DataManager.h"
+#include "game/economy/UIShop.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIManager.h"
 #include "support/WorldFixture.h"
@@ -246,10 +247,17 @@ TEST_F(UICommonTest, ShowSlidesThePanelsInAndShowCoinBringsOnlyTheCoins) {
   EXPECT_FALSE(gem->ActiveSelf());
 }
 
-TEST_F(UICommonTest, SkinReloadIsLogged) {
+TEST_F(UICommonTest, SkinReloadIsLoggedAndHookedToTheShop) {
+  auto* shop = Node("Shop")->AddComponent<game::UIShop>();
   Build();
   engine::LogCapture log;
   hud->ReLoadPlayerSkinUI();
+  EXPECT_TRUE(log.Contains("Reload Skin"));
+
+  Frames(1);
+  ASSERT_TRUE(shop->onReloadPlayerSkin);
+  log.Clear();
+  shop->onReloadPlayerSkin();
   EXPECT_TRUE(log.Contains("Reload Skin"));
 }
 
