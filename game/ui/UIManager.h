@@ -1,0 +1,20 @@
+#pragma once
+// Sits on the root UI canvas and tells the screens its size.
+#include "engine/base/Math.h"
+#include "engine/scene/Behaviour.h"
+
+namespace game {
+
+class UIManager : public engine::Behaviour {
+  BX_BEHAVIOUR(UIManager)
+ public:
+  static UIManager* Instance;
+
+  // Width and height of the canvas in UI units (its own rectangle).
+  engine::Vec2 CanvasSize() const;
+
+  void Awake() override { Instance = this; }
+  void OnDestroy() override;
+};
+
+}  // namespace game
