@@ -21,6 +21,8 @@ struct AppServices {
   // one) and the enemy castle the camera starts at (-1: the usual start).
   int level = 0;
   int cameraCastle = -1;
+  // A bot drives the game: the levels do not start or continue on their own.
+  bool bot = false;
 
   // Ends the run cleanly after the current frame (a bot that is done).
   void RequestQuit() { quitRequested = true; }

@@ -1,5 +1,6 @@
 #include "app/backend/Scenes.h"
 
+#include "app/backend/GameScene.h"
 #include "app/backend/Showcase.h"
 
 namespace app {
@@ -7,6 +8,7 @@ namespace app {
 namespace {
 
 const NamedScene kScenes[] = {
+    {"game", [] { return SceneBuilder(BuildGame); }, "the game"},
     {"showcase", [] { return SceneBuilder(BuildShowcase); }, "the engine showcase"},
 };
 

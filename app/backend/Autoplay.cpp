@@ -1,0 +1,257 @@
+#include "app/backend/Autoplay.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/input/Pointer.h"
+#include "engine/json/JsonWriter.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "game/battle/Castle.h"
+#include "game/battle/Floor.h"
+#include "game/battle/MapManager.h"
+#include "game/battle/Player.h"
+#include "game/flow/CameraManager.h"
+#include "game/flow/GameController.h"
+#include "game/flow/Screens.h"
+#include "game/level/LevelManager.h"
+#include "game/solver/Solver.h"
+#include "game/ui/UICompleteGame.h"
+
+namespace app {
+
+BX_REGISTER(AutoplayBot, engine::Behaviour);
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// What the solver expects of a level, and the drops that get there.
+struct Plan {
+  std::vector<game::Drop> drops;
+  const char* predicted = "none";  // "win", "loss" or "none" (the solver gave up)
+  float predictedPower = 0;
+};
+
+// Takes, at each drop, the one after which the most power is left without
+// losing: the bot's attempt at a level the solver calls unwinnable.
+std::vector<game::Drop> BestAttempt(const game::EncounterModel& model) {
+  std::vector<game::Drop> drops;
+  game::PlayState s = model.Start();
+  std::vector<int> legal;
+  for (int guard = 0; guard < 256 && s.outcome == game::Outcome::Playing; ++guard) {
+    model.LegalDrops(s, legal);
+    if (legal.empty()) break;
+    int best = legal.front();
+    float bestPower = -INFINITY;
+    bool bestSafe = false;
+    for (int f : legal) {
+      game::PlayState t = s;
+      model.DropOn(t, f);
+      bool safe = t.outcome != game::Outcome::Lost;
+      if ((safe && !bestSafe) || (safe == bestSafe && t.power > bestPower)) {
+        best = f;
+        bestPower = t.power;
+        bestSafe = safe;
+      }
+    }
+    drops.push_back(model.DropAt(best));
+    model.DropOn(s, best);
+  }
+  return drops;
+}
+
+Plan MakePlan(const game::LevelData& level) {
+  Plan plan;
+  game::SolveResult solved = game::Solve(level);
+  if (solved.status == game::SolveStatus::Unknown) return plan;
+  game::EncounterModel model(level);
+  plan.drops = solved.Winnable() ? solved.winningOrder : BestAttempt(model);
+  game::PlayState s = model.Start();
+  for (const game::Drop& d : plan.drops) model.DropOn(s, d);
+  plan.predictedPower = s.power;
+  plan.predicted = s.outcome == game::Outcome::Won    ? "win"
+                   : s.outcome == game::Outcome::Lost ? "loss"
+                                                      : "stuck";
+  return plan;
+}
+
+engine::Camera* GameCamera() {
+  game::CameraManager* rig = game::CameraManager::Instance;
+  return rig ? rig->CameraGame.Get() : nullptr;
+}
+
+Vec2 ScreenOf(Vec3 world) {
+  engine::Camera* cam = GameCamera();
+  if (!cam) return {};
+  Vec3 s = cam->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+// The middle of a collider on a node, in the world.
+Vec3 MiddleOf(const engine::SceneNode& node) {
+  Vec3 at = node.Position();
+  if (auto* box = node.GetComponent<engine::BoxCollider>()) {
+    Vec3 s = node.LossyScale();
+    at = at + node.Rotation() * Vec3{box->center.x * s.x, box->center.y * s.y, box->center.z * s.z};
+  }
+  return at;
+}
+
+// The live floor built from record (castle, floor) of the map's level copy.
+game::Floor* LiveFloor(const game::Drop& drop) {
+  game::MapManager* map = game::MapManager::Instance;
+  if (!map) return nullptr;
+  const game::LevelData& copy = map->GetLevelData();
+  if (drop.castle < 0 || drop.castle >= copy.CastleCount()) return nullptr;
+  const auto& floors = copy.Castles[static_cast<std::size_t>(drop.castle)].floors;
+  if (drop.floor < 0 || drop.floor >= static_cast<int>(floors.size())) return nullptr;
+  const game::FloorData* record = &floors[static_cast<std::size_t>(drop.floor)];
+  for (const auto& list : {map->CompetitorCastles(), map->PlayerCastles()})
+    for (const auto& c : list)
+      if (c)
+        for (game::Floor* f : game::MapManager::GetFloors(c.Get()))
+          if (f->GetFloorData() == record) return f;
+  return nullptr;
+}
+
+bool Busy(game::GameController& gc) {
+  game::CameraManager* rig = game::CameraManager::Instance;
+  return !gc.ControllGameEnabled() || gc.EncounterRunning() || (rig && rig->IsMoving());
+}
+
+}  // namespace
+
+void AutoplayBot::Start() { StartRoutine(IEPlayAll()); }
+
+engine::Routine AutoplayBot::IEPlayAll() {
+  for (const AutoplayLevel& level : levels) co_await engine::RunChild(IEPlay(level));
+  engine::JsonWriter w;
+  w.BeginObject();
+  w.Key("summary").Bool(true);
+  w.Key("levels").Int(report.levels);
+  w.Key("wins").Int(report.wins);
+  w.Key("losses").Int(report.losses);
+  w.Key("stuck").Int(report.stuck);
+  w.Key("disagreements").Int(report.disagreements);
+  w.Key("game_seconds").Float(report.gameSeconds);
+  w.EndObject();
+  std::fprintf(out, "%s\n", w.Text().c_str());
+  std::fflush(out);
+  done = true;
+  if (onDone) onDone(report);
+}
+
+engine::Routine AutoplayBot::IEDrag(Vec2 from, Vec2 to) {
+  engine::PointerInput& pointer = engine::Pointer();
+  pointer.Push(engine::PointerAction::Down, from);
+  co_await engine::NextFrame{};
+  constexpr int kSteps = 6;
+  for (int i = 1; i <= kSteps; ++i) {
+    float t = static_cast<float>(i) / kSteps;
+    pointer.Push(engine::PointerAction::Move, from + (to - from) * t);
+    co_await engine::NextFrame{};
+  }
+  pointer.Push(engine::PointerAction::Up, to);
+  co_await engine::NextFrame{};
+}
+
+// Waits until the user may drag again (or the level is over): pickups take
+// a frame or 0.1 s, encounters and pans hold control for longer.
+engine::Routine AutoplayBot::IESettle(double maxSeconds) {
+  engine::World& world = GetWorld();
+  double end = world.TimeExact() + maxSeconds;
+  co_await engine::WaitForSeconds(0.15f);
+  while (world.TimeExact() < end) {
+    game::GameController* gc = game::GameController::Instance;
+    if (!gc || !gc->Started() || !Busy(*gc)) break;
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine AutoplayBot::IEPlay(AutoplayLevel level) {
+  engine::World& world = GetWorld();
+  game::GameController* gc = game::GameController::Instance;
+  game::LevelManager* lm = game::LevelManager::Instance;
+  if (!gc || !lm) co_return;
+  if (fromFolder) {
+    lm->MutableLevels() = {level.data};
+    lm->currentLevel = 1;
+  } else {
+    lm->currentLevel = level.number;
+  }
+  double started = world.TimeExact();
+  gc->ResetAndInitLevel();
+  // The preview pan runs before play starts.
+  double limit = world.TimeExact() + 10;
+  while (!gc->Started() && world.TimeExact() < limit) co_await engine::NextFrame{};
+  co_await engine::RunChild(IESettle(10));
+
+  Plan plan = MakePlan(*gc->GetLevelData());
+  int quest = gc->GetLevelData()->Quest;
+  int drops = 0;
+  float power = 0;
+  const char* result = "stuck";
+  for (const game::Drop& drop : plan.drops) {
+    if (!gc->Started()) break;
+    game::MapManager* map = game::MapManager::Instance;
+    game::Player* player = map ? map->GetPlayer() : nullptr;
+    game::Floor* floor = LiveFloor(drop);
+    if (!player || !floor) break;
+    Vec3 floorAt = MiddleOf(*floor->Node());
+    co_await engine::RunChild(IEDrag(ScreenOf(MiddleOf(*player->Node())), ScreenOf(floorAt)));
+    ++drops;
+    co_await engine::RunChild(IESettle(60));
+  }
+  // The last encounter may still be ending the level.
+  limit = world.TimeExact() + 10;
+  while (gc->Started() && Busy(*gc) && world.TimeExact() < limit) co_await engine::NextFrame{};
+  if (game::MapManager* map = game::MapManager::Instance)
+    if (game::Player* player = map->GetPlayer()) power = player->Stat();
+  if (gc->Ended())
+    result = game::UICompleteGame::Instance && game::UICompleteGame::Instance->LastWin() ? "win"
+                                                                                         : "loss";
+  double seconds = world.TimeExact() - started;
+
+  ++report.levels;
+  report.gameSeconds += seconds;
+  std::string res = result;
+  if (res == "win")
+    ++report.wins;
+  else if (res == "loss")
+    ++report.losses;
+  else
+    ++report.stuck;
+  bool agrees = res == plan.predicted && std::fabs(power - plan.predictedPower) <= 1e-3f;
+  if (!agrees) {
+    ++report.disagreements;
+    if (report.firstDisagreement.empty())
+      report.firstDisagreement = "level " + std::to_string(level.number) +
+                                 (level.file.empty() ? "" : " (" + level.file + ")") + ": " + res +
+                                 " with power " + std::to_string(power) +
+                                 ", the solver predicted " + plan.predicted + " with " +
+                                 std::to_string(plan.predictedPower);
+  }
+
+  engine::JsonWriter w;
+  w.BeginObject();
+  w.Key("level").Int(level.number);
+  if (level.file.empty())
+    w.Key("file").Null();
+  else
+    w.Key("file").String(level.file);
+  w.Key("quest").Int(quest);
+  w.Key("result").String(res);
+  w.Key("drops").Int(drops);
+  w.Key("power").Float(power);
+  w.Key("game_seconds").Float(seconds);
+  w.Key("predicted").String(plan.predicted);
+  w.Key("predicted_power").Float(plan.predictedPower);
+  w.EndObject();
+  std::fprintf(out, "%s\n", w.Text().c_str());
+  std::fflush(out);
+}
+
+}  // namespace app

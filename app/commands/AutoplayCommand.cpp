@@ -1,0 +1,140 @@
+// brawnix autoplay [--levels DIR | --from N --count K] [--window] [--speed X] [--render]:
+// a bot plays levels through the game's real pointer input, with moves from
+// the solver, and checks that every level ends as the solver predicts. One
+// JSON line per level, then a summary; exit 0 only when all agree.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandRegistry.h"
+#include "app/backend/Autoplay.h"
+#include "app/backend/GameScene.h"
+#include "app/backend/Runner.h"
+#include "engine/scene/World.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelManager.h"
+
+namespace app {
+
+namespace {
+
+struct AutoplayOptions {
+  std::string levelsDir;
+  int from = 1;
+  int count = 0;  // 0: to the end of the catalogue
+  bool window = false;
+  double speed = 1;
+  bool render = false;
+};
+
+// Every level file of a folder, in name order, as written (no variants).
+bool ReadFolder(const std::string& dir, std::vector<AutoplayLevel>& out) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::fprintf(stderr, "autoplay: %s is not a folder\n", dir.c_str());
+    return false;
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json" &&
+        e.path().filename() != "index.json")
+      files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) {
+    std::fprintf(stderr, "autoplay: no level files in %s\n", dir.c_str());
+    return false;
+  }
+  int n = 0;
+  for (const fs::path& p : files) {
+    game::LevelParseResult r = game::LoadLevelFile(p.string(), p.filename().string());
+    if (!r.Ok()) {
+      std::fprintf(stderr, "autoplay: %s\n", r.error.c_str());
+      return false;
+    }
+    out.push_back({++n, p.filename().string(), std::move(r.level)});
+  }
+  return true;
+}
+
+int Run(const AutoplayOptions& o, GlobalOptions& opts) {
+  ApplySeed(opts);
+  std::vector<AutoplayLevel> levels;
+  bool fromFolder = !o.levelsDir.empty();
+  if (fromFolder && !ReadFolder(o.levelsDir, levels)) return 2;
+  AutoplayBot* bot = nullptr;
+  AutoplayReport report;
+  SceneBuilder build = [&](engine::World& world, AppServices& services) {
+    services.bot = true;
+    if (!BuildGame(world, services)) return false;
+    world.SetTimeScale(static_cast<float>(o.speed));
+    if (!fromFolder) {
+      // The catalogue is built before the first frame; the bot reads its
+      // size once it is.
+      game::LevelManager* lm = game::LevelManager::Instance;
+      int total = lm ? lm->LevelCount() : 0;
+      if (total == 0) world.Tick(0);
+      total = lm ? lm->LevelCount() : 0;
+      int last = o.count > 0 ? std::min(total, o.from + o.count - 1) : total;
+      if (o.from < 1 || o.from > total) {
+        std::fprintf(stderr, "autoplay: --from %d is outside the catalogue (1 to %d)\n", o.from,
+                     total);
+        return false;
+      }
+      for (int n = o.from; n <= last; ++n) levels.push_back({n, {}, {}});
+    }
+    bot = world.CreateNode("Autoplay")->AddComponent<AutoplayBot>();
+    bot->levels = levels;
+    bot->fromFolder = fromFolder;
+    // Quit once the bot is done, and keep what it found.
+    auto* services_ = &services;
+    bot->onDone = [services_, &report](const AutoplayReport& r) {
+      report = r;
+      services_->RequestQuit();
+    };
+    return true;
+  };
+  RunOptions run;
+  run.render = o.render;
+  int rc = o.window ? RunWindow(opts, build, run) : RunHeadless(opts, build, run);
+  if (rc != 0) return rc;
+  if (report.levels == 0) {
+    std::fprintf(stderr, "autoplay: no level was played\n");
+    return 1;
+  }
+  if (report.disagreements > 0) {
+    std::fprintf(stderr,
+                 "autoplay: %d level(s) ended otherwise than the solver predicted; first: %s\n",
+                 report.disagreements, report.firstDisagreement.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
+  auto o = std::make_shared<AutoplayOptions>();
+  CLI::App* sub = cli.add_subcommand(
+      "autoplay", "A bot plays levels through the real drag input, moves from the solver");
+  auto* dir = sub->add_option("--levels", o->levelsDir,
+                              "Play each level file of a folder once, in name order");
+  sub->add_option("--from", o->from, "First catalogue level")
+      ->check(CLI::Range(1, 1000000))
+      ->excludes(dir);
+  sub->add_option("--count", o->count, "How many catalogue levels (default: to the end)")
+      ->check(CLI::Range(1, 1000000))
+      ->excludes(dir);
+  sub->add_flag("--window", o->window, "Play in a window, to watch");
+  sub->add_option("--speed", o->speed, "Game speed (time scale)")->check(CLI::Range(0.1, 100.0));
+  sub->add_flag("--render", o->render, "Headless: draw every frame offscreen");
+  sub->callback([o, &opts] {
+    opts.commandRan = true;
+    opts.exitCode = Run(*o, opts);
+  });
+});
+
+}  // namespace
+
+}  // namespace app
