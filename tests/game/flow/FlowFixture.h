@@ -4,6 +4,7 @@
 // whose full-screen surface carries the drag input. Fighters have a small
 // state machine whose attack lands one finishing hit, so duels play out.
 #include "FieldFixture.h"
+#include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/GameController.h"
