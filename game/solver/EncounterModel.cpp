@@ -86,6 +86,9 @@ PlayState EncounterModel::Start() const {
   s.locked = m_lockedAtStart;
   s.closed = m_closedAtStart;
   s.power = m_startPower;
+  // Play starts with the same look at the first castle as after any
+  // encounter: a boss alone there is fought at once.
+  if (KnownQuest(m_quest)) MoveOn(s, -1);
   return s;
 }
 
@@ -97,7 +100,7 @@ int EncounterModel::FirstLiving(const PlayState& s, int floor) const {
 
 void EncounterModel::LegalDrops(const PlayState& s, std::vector<int>& floors) const {
   floors.clear();
-  if (s.outcome != Outcome::Playing || !s.dragEnabled || m_castles.empty()) return;
+  if (s.outcome != Outcome::Playing || m_castles.empty()) return;
   const int n = CastleCount();
   // The camera rests on the target, or on the last castle once all are taken.
   const int camera = std::min(s.target, n - 1);
@@ -138,7 +141,7 @@ Drop EncounterModel::DropAt(int floor) const {
 void EncounterModel::DropOn(PlayState& s, int floor) const {
   const int soul = FirstLiving(s, floor);
   if (soul < 0) return;  // an empty floor: he only moves there
-  Meet(s, soul, floor, false);
+  Meet(s, soul, floor);
 }
 
 bool EncounterModel::DropOn(PlayState& s, const Drop& drop) const {
@@ -172,15 +175,15 @@ void EncounterModel::UnlockFirst(PlayState& s) const {
   }
 }
 
-void EncounterModel::Meet(PlayState& s, int soul, int playerFloor, bool byCamera) const {
+void EncounterModel::Meet(PlayState& s, int soul, int playerFloor) const {
   const Soul& who = m_souls[static_cast<std::size_t>(soul)];
   bool dies = true;  // the soul met is used up
   switch (EncounterOf(who.type)) {
     case Encounter::BossDuel:
-      // The boss fight opens the floor the player stands on; the one the
-      // camera starts also hides the gameplay screen for good.
+      // The boss fight opens the floor the player stands on. The gameplay
+      // screen comes back after a fight that does not end the level, so
+      // dragging goes on.
       if (playerFloor >= 0) s.closed |= FloorBit(playerFloor);
-      if (byCamera) s.dragEnabled = false;
       [[fallthrough]];
     case Encounter::Duel:
       switch (ResolveDuel(s.power, who.stat)) {
@@ -243,24 +246,37 @@ void EncounterModel::AfterEncounter(PlayState& s, int playerFloor) const {
     }
     break;
   }
-  // A target holding nothing but, at most, its boss is handed over, and the
-  // camera moves on; a boss there is fought as soon as it arrives.
+  MoveOn(s, playerFloor);
+}
+
+// A boss is fought once nothing else is left in his castle while it is the
+// target, wherever it stands: when the last of the rest goes, or when the
+// camera arrives at a castle that holds him alone. A castle with a living
+// boss is never handed over; one with nothing left is, and the camera moves
+// on to the next.
+void EncounterModel::MoveOn(PlayState& s, int playerFloor) const {
   const int n = CastleCount();
   if (s.target >= n) return;
+  if (FightLoneBoss(s, s.target, playerFloor)) return;
   if (s.alive.Intersects(m_castles[static_cast<std::size_t>(s.target)].nonBoss)) return;
   ++s.target;
   if (s.target >= n) return;
-  const Castle& next = m_castles[static_cast<std::size_t>(s.target)];
-  if (!s.alive.Intersects(next.bosses)) return;
-  for (int f = next.firstFloor; f < next.firstFloor + next.floorCount; ++f) {
+  FightLoneBoss(s, s.target, playerFloor);
+}
+
+bool EncounterModel::FightLoneBoss(PlayState& s, int castle, int playerFloor) const {
+  const Castle& c = m_castles[static_cast<std::size_t>(castle)];
+  if (s.alive.Intersects(c.nonBoss) || !s.alive.Intersects(c.bosses)) return false;
+  for (int f = c.firstFloor; f < c.firstFloor + c.floorCount; ++f) {
     for (int id : m_floors[static_cast<std::size_t>(f)].souls) {
       if (s.alive.Has(id) &&
           EncounterOf(m_souls[static_cast<std::size_t>(id)].type) == Encounter::BossDuel) {
-        Meet(s, id, playerFloor, true);
-        return;
+        Meet(s, id, playerFloor);
+        return true;
       }
     }
   }
+  return false;
 }
 
 }  // namespace game

@@ -59,7 +59,6 @@ struct PlayState {
   std::uint64_t closed = 0;  // floors without a collider
   float power = 0;
   int target = 0;           // first castle that is still an enemy castle
-  bool dragEnabled = true;  // false once a boss fight hid the gameplay screen
   Outcome outcome = Outcome::Playing;
 
   bool operator==(const PlayState&) const = default;
@@ -130,9 +129,11 @@ class EncounterModel {
 
  private:
   bool QuestMet(const PlayState& s) const;
-  void Meet(PlayState& s, int soul, int playerFloor, bool byCamera) const;
+  void Meet(PlayState& s, int soul, int playerFloor) const;
   void PlayerDied(PlayState& s) const;
   void AfterEncounter(PlayState& s, int playerFloor) const;
+  void MoveOn(PlayState& s, int playerFloor) const;
+  bool FightLoneBoss(PlayState& s, int castle, int playerFloor) const;
   void UnlockFirst(PlayState& s) const;
 
   std::vector<Soul> m_souls;

@@ -28,7 +28,7 @@ struct StateHash {
     mix(s.locked);
     mix(s.closed);
     mix(std::bit_cast<std::uint32_t>(s.power));
-    mix(static_cast<std::uint64_t>(s.target) << 1 | (s.dragEnabled ? 1 : 0));
+    mix(static_cast<std::uint64_t>(s.target));
     return static_cast<std::size_t>(h ^ (h >> 29));
   }
 };
@@ -39,7 +39,7 @@ struct StateEqual {
   bool operator()(const PlayState& a, const PlayState& b) const {
     return a.alive == b.alive && a.locked == b.locked && a.closed == b.closed &&
            std::bit_cast<std::uint32_t>(a.power) == std::bit_cast<std::uint32_t>(b.power) &&
-           a.target == b.target && a.dragEnabled == b.dragEnabled;
+           a.target == b.target;
   }
 };
 

@@ -118,18 +118,25 @@ TEST(EncounterModel, TheBossIsFoughtWhenTheCameraReachesItsCastle) {
     Play p(R"({"Castles": [{"data": ["Commander-1-2"]}, {"data": ["", "Boss-1-)" +
            std::to_string(c.boss) + R"(", ""]}], "PlayerStat": 5, "Quest": 1})");
     EXPECT_EQ(p.DropOn(0, 0), c.after) << "boss " << c.boss;
-    EXPECT_FALSE(p.state.dragEnabled);
   }
 }
 
-TEST(EncounterModel, NoDragIsLeftAfterTheBossFight) {
-  // The boss is fought first; the commander beside him can no longer be reached.
+TEST(EncounterModel, ABossIsFoughtOnceNothingElseIsLeftInHisCastle) {
+  // The camera reaches a castle where a commander stands beside the boss:
+  // the commander first, then the boss, who keeps his castle until he falls.
   Play p(R"({"Castles": [{"data": ["Commander-1-1"]},
                          {"data": ["", "Boss-1-2", "",  "Commander-1-1", "", ""]}],
              "PlayerStat": 50, "Quest": 1})");
   EXPECT_EQ(p.DropOn(0, 0), Outcome::Playing);
   EXPECT_EQ(p.state.target, 1);
-  EXPECT_TRUE(p.model.LegalDrops(p.state).empty());
+  EXPECT_EQ(p.model.LegalDrops(p.state).size(), 1u);
+  EXPECT_EQ(p.DropOn(1, 0), Outcome::Won);
+  EXPECT_FLOAT_EQ(p.state.power, 54);
+
+  // A boss alone in the first castle is fought as play starts.
+  Play first(R"({"Castles": [{"data": ["", "Boss-1-3", ""]}], "PlayerStat": 5, "Quest": 3})");
+  EXPECT_EQ(first.state.outcome, Outcome::Won);
+  EXPECT_FLOAT_EQ(first.state.power, 8);
 }
 
 TEST(EncounterModel, ABossFloorTakesNoDropUnlessACommanderSpawnsAfterTheBoss) {
@@ -142,10 +149,8 @@ TEST(EncounterModel, ABossFloorTakesNoDropUnlessACommanderSpawnsAfterTheBoss) {
 
   Play open(R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-3"]}],
                 "PlayerStat": 5, "Quest": 1})");
-  EXPECT_EQ(open.DropOn(0, 0), Outcome::Playing);
-  EXPECT_EQ(open.DropOn(0, 0), Outcome::Won) << "a boss met by a drop is fought there";
+  EXPECT_EQ(open.DropOn(0, 0), Outcome::Won) << "the boss is fought once the commander falls";
   EXPECT_FLOAT_EQ(open.state.power, 9);
-  EXPECT_TRUE(open.state.dragEnabled) << "only the camera's boss fight hides the screen";
 }
 
 TEST(EncounterModel, TrapsAndTheTieThatLoses) {
@@ -167,26 +172,20 @@ TEST(EncounterModel, ADivisionByZeroChangesNothing) {
   EXPECT_EQ(p.DropOn(0, 0), Outcome::Lost);
 }
 
-// Once the last counted soul has left with a handed-over castle the quest is
-// met, but only the next encounter's check wins it; dying there still loses.
-TEST(EncounterModel, DyingWithTheQuestAlreadyMetLoses) {
-  // The commander spawns after the boss, so the boss floor takes drops; the
-  // castle is handed over with its boss, who no longer counts.
-  const char* level = R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]}],
-                          "PlayerStat": 5, "Quest": 1})";
-  Play duel(level);
-  EXPECT_EQ(duel.DropOn(0, 0), Outcome::Playing);
-  EXPECT_EQ(duel.state.target, 1);
-  EXPECT_EQ(duel.DropOn(0, 0), Outcome::Lost) << "the boss kills him";
+// A castle is never handed over with its boss alive: once the rest of it is
+// gone the boss is fought, so a level cannot be won past a living boss.
+TEST(EncounterModel, ACastleIsNotHandedOverWhileItsBossLives) {
+  // The commander spawns after the boss, so the boss floor takes drops.
+  const char* weak = R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]},
+                                     {"data": ["Weapon-1-2"]}], "PlayerStat": 5, "Quest": 3})";
+  Play duel(weak);
+  EXPECT_EQ(duel.DropOn(0, 0), Outcome::Lost) << "the boss comes at once and kills him";
+  EXPECT_EQ(duel.state.target, 0);
 
-  Play trap(R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]},
-                            {"data": ["Trap-0-50-Subtraction"]}], "PlayerStat": 5, "Quest": 1})");
-  EXPECT_EQ(trap.DropOn(0, 0), Outcome::Playing);
-  EXPECT_EQ(trap.DropOn(1, 0), Outcome::Lost) << "the trap kills him";
-  Play weapon(R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]},
-                              {"data": ["Weapon-1-2"]}], "PlayerStat": 5, "Quest": 1})");
-  EXPECT_EQ(weapon.DropOn(0, 0), Outcome::Playing);
-  EXPECT_EQ(weapon.DropOn(1, 0), Outcome::Won) << "any other encounter's check wins";
+  Play strong(R"({"Castles": [{"data": ["Commander-1-1", "", "Boss-1-30"]},
+                              {"data": ["Weapon-1-2"]}], "PlayerStat": 50, "Quest": 3})");
+  EXPECT_EQ(strong.DropOn(0, 0), Outcome::Won);
+  EXPECT_FLOAT_EQ(strong.state.power, 81);
 }
 
 TEST(EncounterModel, ADuelBelowZeroCanLeaveTheEnemyStanding) {

@@ -58,13 +58,6 @@ TEST(Solver, ProvesThatNoOrderWins) {
       {"the /2 trap must be taken before the castle is handed over",
        R"({"Castles": [{"data": ["Commander-1-4", "", "",  "Trap-0-2-Division", "", ""]},
                        {"data": ["Commander-1-8"]}], "PlayerStat": 5, "Quest": 1})"},
-      {"the boss is fought before the commander beside him",
-       R"({"Castles": [{"data": ["Commander-1-1"]},
-                       {"data": ["", "Boss-1-3", "",  "Commander-1-1", "", ""]}],
-           "PlayerStat": 9, "Quest": 1})"},
-      {"a boss in the first castle is never reached",
-       R"({"Castles": [{"data": ["", "Boss-1-1", "",  "Commander-1-1", "", ""]}],
-           "PlayerStat": 9, "Quest": 3})"},
       {"the key opens the wrong floor first",
        R"({"Castles": [{"data": ["Chest", "", "",  "Commander-1-50", "", "",  "Key", "", ""],
                         "doorLockeds": [1, 2]}], "PlayerStat": 5, "Quest": 2})"},
@@ -76,6 +69,22 @@ TEST(Solver, ProvesThatNoOrderWins) {
     EXPECT_EQ(r.status, SolveStatus::Unwinnable) << c.why;
     EXPECT_TRUE(r.winningOrder.empty()) << c.why;
     EXPECT_TRUE(std::isinf(r.difficulty)) << c.why;
+  }
+}
+
+// A boss waits until nothing else is left in his castle, wherever it stands:
+// the commander beside him first, then the boss.
+TEST(Solver, ABossIsReachedOnceTheRestOfHisCastleIsGone) {
+  const char* levels[] = {
+      R"({"Castles": [{"data": ["Commander-1-1"]},
+                      {"data": ["", "Boss-1-3", "",  "Commander-1-1", "", ""]}],
+          "PlayerStat": 9, "Quest": 1})",
+      R"({"Castles": [{"data": ["", "Boss-1-1", "",  "Commander-1-1", "", ""]}],
+          "PlayerStat": 9, "Quest": 3})",
+  };
+  for (const char* level : levels) {
+    SolveResult r = Solve(ParseOrFail(level));
+    EXPECT_EQ(r.status, SolveStatus::Winnable) << level;
   }
 }
 
