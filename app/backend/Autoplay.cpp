@@ -12,6 +12,7 @@
 #include "game/battle/Floor.h"
 #include "game/battle/MapManager.h"
 #include "game/battle/Player.h"
+#include "game/battle/Soul.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/Screens.h"
@@ -117,9 +118,30 @@ game::Floor* LiveFloor(const game::Drop& drop) {
   return nullptr;
 }
 
+// Floors still sliding after one broke out below them, the tower rising, or
+// a soul on its way (a key flying to its door).
+bool FloorsMoving() {
+  game::MapManager* map = game::MapManager::Instance;
+  if (!map) return false;
+  engine::TweenManager& tweens = map->GetWorld().Tweens();
+  for (const auto& list : {map->CompetitorCastles(), map->PlayerCastles()})
+    for (const auto& c : list)
+      if (c)
+        for (game::Floor* f : game::MapManager::GetFloors(c.Get())) {
+          if (tweens.IsTweening(f->Node())) return true;
+          for (const auto& soul : f->Souls())
+            if (soul && soul->GetSoulType() == game::SoulData::SoulType::Key &&
+                tweens.IsTweening(soul->Node()))
+              return true;
+        }
+  return false;
+}
+
+// A person waits for the game to hold still before the next drop.
 bool Busy(game::GameController& gc) {
   game::CameraManager* rig = game::CameraManager::Instance;
-  return !gc.ControllGameEnabled() || gc.EncounterRunning() || (rig && rig->IsMoving());
+  return !gc.ControllGameEnabled() || gc.EncounterRunning() || (rig && rig->IsMoving()) ||
+         FloorsMoving();
 }
 
 }  // namespace
@@ -201,8 +223,18 @@ engine::Routine AutoplayBot::IEPlay(AutoplayLevel level) {
     game::Floor* floor = LiveFloor(drop);
     if (!player || !floor) break;
     Vec3 floorAt = MiddleOf(*floor->Node());
-    co_await engine::RunChild(IEDrag(ScreenOf(MiddleOf(*player->Node())), ScreenOf(floorAt)));
+    Vec2 from = ScreenOf(MiddleOf(*player->Node()));
+    Vec2 to = ScreenOf(floorAt);
+    if (trace)
+      std::fprintf(
+          stderr,
+          "level %d: drop on castle %d floor %d, drag (%.0f, %.0f) -> (%.0f, %.0f), power %g\n",
+          level.number, drop.castle, drop.floor, from.x, from.y, to.x, to.y,
+          static_cast<double>(player->Stat()));
+    co_await engine::RunChild(IEDrag(from, to));
     ++drops;
+    if (trace && player->CurrentFloor() != floor)
+      std::fprintf(stderr, "level %d: the drop did not land on that floor\n", level.number);
     co_await engine::RunChild(IESettle(60));
   }
   // The last encounter may still be ending the level.

@@ -34,6 +34,7 @@ class AutoplayBot : public engine::Behaviour {
  public:
   std::vector<AutoplayLevel> levels;
   bool fromFolder = false;
+  bool trace = false;  // each drop on stderr
   std::FILE* out = stdout;
   AutoplayReport report;
   bool done = false;

@@ -28,6 +28,7 @@ struct AutoplayOptions {
   bool window = false;
   double speed = 1;
   bool render = false;
+  bool trace = false;
 };
 
 // Every level file of a folder, in name order, as written (no variants).
@@ -89,6 +90,7 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
     bot = world.CreateNode("Autoplay")->AddComponent<AutoplayBot>();
     bot->levels = levels;
     bot->fromFolder = fromFolder;
+    bot->trace = o.trace;
     // Quit once the bot is done, and keep what it found.
     auto* services_ = &services;
     bot->onDone = [services_, &report](const AutoplayReport& r) {
@@ -129,6 +131,7 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   sub->add_flag("--window", o->window, "Play in a window, to watch");
   sub->add_option("--speed", o->speed, "Game speed (time scale)")->check(CLI::Range(0.1, 100.0));
   sub->add_flag("--render", o->render, "Headless: draw every frame offscreen");
+  sub->add_flag("--trace", o->trace, "Write each drop to stderr");
   sub->callback([o, &opts] {
     opts.commandRan = true;
     opts.exitCode = Run(*o, opts);
