@@ -27,9 +27,12 @@ int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOp
   engine::LogHaptics logHaptics;
   engine::HapticsDevice* oldHaptics = run.logHaptics ? engine::SetHaptics(&logHaptics) : nullptr;
 
-  std::unique_ptr<engine::RenderDevice> device =
-      engine::RenderDevice::CreateOffscreen(kViewWidth, kViewHeight);
-  if (!device && (run.render || !run.screenshot.empty())) {
+  // Only a run that draws gets a device: making one costs a 1080 x 1920
+  // surface and the font and image libraries.
+  const bool draws = run.render || !run.screenshot.empty();
+  std::unique_ptr<engine::RenderDevice> device;
+  if (draws) device = engine::RenderDevice::CreateOffscreen(kViewWidth, kViewHeight);
+  if (!device && draws) {
     std::fprintf(stderr, "brawnix: no offscreen renderer, cannot draw\n");
     if (run.logHaptics) engine::SetHaptics(oldHaptics);
     return 1;

@@ -8,7 +8,7 @@ namespace engine {
 
 BX_REGISTER(Button, PointerHandler, BX_FIELD(interactable), BX_FIELD(targetGraphic),
             BX_FIELD(normalColor), BX_FIELD(pressedColor), BX_FIELD(disabledColor),
-            BX_FIELD(pressedScale));
+            BX_FIELD(pressedScale), BX_FIELD(defaultButton));
 
 BX_REGISTER(PointerHandler, Behaviour);
 
