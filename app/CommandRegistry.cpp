@@ -41,7 +41,7 @@ std::string ResolveContentDir(const GlobalOptions& opts, std::string* why) {
     return from("$BRAWNIX_CONTENT_DIR", env);
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
-  fs::path installed = (exe.parent_path() / ".." / "share" / "brawnix").lexically_normal();
+  fs::path installed = (exe.parent_path() / BRAWNIX_INSTALLED_CONTENT).lexically_normal();
   if (!ec && fs::is_directory(installed, ec)) return from("installed", installed.string());
   fs::path build = fs::weakly_canonical(BRAWNIX_BUILD_DIR, ec);
   if (!exe.empty() && !ec && IsInside(exe, build))

@@ -39,7 +39,7 @@ void ApplySeed(const GlobalOptions& opts);
 // The content folder, the first of: --content; $BRAWNIX_CONTENT_DIR; ../share/brawnix
 // beside the binary when it is there (an installed game); the source tree's content/ when
 // the binary lies in its build tree. Otherwise ../share/brawnix all the same, which is
-// missing: users then say "no content". `why`, when given, gets where it came from
+// missing: callers then say there is no content. `why`, when given, gets where it came from
 // ("--content", "$BRAWNIX_CONTENT_DIR", "installed", "source tree" or "missing").
 std::string ResolveContentDir(const GlobalOptions& opts, std::string* why = nullptr);
 

@@ -15,6 +15,23 @@ Rgb Mix(Rgb a, Rgb b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
+// Inside a five-pointed star centred on the origin, tips at radius `outer`.
+bool InStar(float x, float y, float outer, float inner) {
+  constexpr float kPi = 3.14159265f;
+  float vx[10], vy[10];
+  for (int i = 0; i < 10; ++i) {
+    float r = i % 2 ? inner : outer;
+    float a = float(i) * kPi / 5;
+    vx[i] = r * std::sin(a);
+    vy[i] = -r * std::cos(a);
+  }
+  bool in = false;  // even-odd crossings of a ray to the right
+  for (int i = 0, j = 9; i < 10; j = i++)
+    if ((vy[i] > y) != (vy[j] > y) && x < (vx[j] - vx[i]) * (y - vy[i]) / (vy[j] - vy[i]) + vx[i])
+      in = !in;
+  return in;
+}
+
 // The picture in a unit square, y down: the colour at a point, or false
 // where it is transparent.
 bool Shade(float x, float y, Rgb& out) {
@@ -36,13 +53,7 @@ bool Shade(float x, float y, Rgb& out) {
   if (dx * dx + (y - 0.66f) * (y - 0.66f) < 0.08f * 0.08f && y <= 0.66f)
     out = {0.28f, 0.16f, 0.12f};
   // The star: five points, the first straight up.
-  float sx = x - 0.5f, sy = y - 0.19f;
-  float r = std::sqrt(sx * sx + sy * sy);
-  float a = std::atan2(sx, -sy);
-  constexpr float kPi = 3.14159265f;
-  float sector = std::fmod(std::fabs(a), 2 * kPi / 5) / (2 * kPi / 5);  // 0 at a tip, 0.5 between
-  float edge = 0.13f * (1 - 0.62f * std::min(sector, 1 - sector) * 2);
-  if (r < edge) out = {1.0f, 0.84f, 0.22f};
+  if (InStar(x - 0.5f, y - 0.2f, 0.15f, 0.065f)) out = {1.0f, 0.84f, 0.22f};
   return true;
 }
 
