@@ -7,6 +7,7 @@
 
 #include "app/backend/Runner.h"
 #include "app/backend/Session.h"
+#include "app/backend/StartupProbe.h"
 #include "engine/audio/Haptics.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/RenderDevice.h"
@@ -62,6 +63,7 @@ int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOp
           if (left < step) step = left;
         }
         session.Tick(static_cast<float>(step));
+        ReportFirstFrame();
       }
       if (!run.screenshot.empty()) {
         render.SetDevice(device.get());

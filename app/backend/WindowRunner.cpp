@@ -10,6 +10,8 @@
 #include "app/backend/Runner.h"
 #include "app/backend/SdlInput.h"
 #include "app/backend/Session.h"
+#include "app/backend/SoundProbe.h"
+#include "app/backend/StartupProbe.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Haptics.h"
 #include "engine/base/Log.h"
@@ -50,12 +52,17 @@ struct SdlVideo {
   }
 };
 
-// Looking for a sound device can take a tenth of a second (longer on a
-// machine without one), so it runs while the window and its renderer are
-// made. Nothing touches the sound device before Wait().
+// Looking for a sound device takes a while, so it runs while the window and
+// its renderer are made; a machine with nothing to play on is not asked at
+// all (SoundProbe.h). Nothing touches the sound device before Wait().
 class AudioOpening {
  public:
-  AudioOpening() : m_thread([] { engine::OpenAudio(); }) {}
+  AudioOpening() {
+    if (MachineMayHaveSound())
+      m_thread = std::thread([] { engine::OpenAudio(); });
+    else
+      engine::Log::Info("No sound: no sound device or sound server on this machine");
+  }
   void Wait() {
     if (m_thread.joinable()) m_thread.join();
   }
@@ -122,6 +129,7 @@ int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& 
         double dt = double(now - last) / double(freq);
         last = now;
         session.Tick(static_cast<float>(dt));
+        ReportFirstFrame();
         // Limits and a scene's own quit close the window the way a user does.
         if (session.Finished() && !quitPushed) {
           SDL_Event quit{};

@@ -1,6 +1,19 @@
 /* The yardstick for start-up time: the least an SDL program does to show a
    540x960 window with one frame in it. */
 #include <SDL.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+/* As brawnix does with BRAWNIX_STARTUP_T0 (app/backend/StartupProbe.h). */
+static void ReportFirstFrame(void) {
+  const char* t0 = getenv("BRAWNIX_STARTUP_T0");
+  struct timespec now;
+  if (!t0 || !*t0) return;
+  clock_gettime(CLOCK_REALTIME, &now);
+  fprintf(stderr, "first frame: %lld us\n",
+          ((long long)now.tv_sec * 1000000000LL + now.tv_nsec - atoll(t0)) / 1000);
+}
 
 int main(int argc, char** argv) {
   (void)argc;
@@ -15,6 +28,7 @@ int main(int argc, char** argv) {
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
   SDL_RenderPresent(r);
+  ReportFirstFrame();
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(w);
   SDL_Quit();
