@@ -47,7 +47,7 @@ void ListGlobalOptions(CLI::App& cli, const std::vector<const CLI::Option*>& glo
 
 int main(int argc, char** argv) {
   CLI::App cli{"Brawnix - a puzzle-battle game for phones held upright"};
-  cli.footer("`brawnix paths` shows which content and data folders are in use.");
+  cli.footer("\n`brawnix paths` shows which content and data folders are in use.\n");
   cli.set_version_flag("--version", std::string("brawnix ") + BRAWNIX_VERSION);
   app::GlobalOptions opts;
   std::vector<const CLI::Option*> globals = {
