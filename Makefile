@@ -1,9 +1,13 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install what is missing first, through scripts/install-deps.
+# `make` alone builds the game; `make install PREFIX=DIR` installs it there.
 JOBS ?= $(shell nproc)
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: run test bench deps release testbuild clean
+.PHONY: all run test bench deps release testbuild install startup-bench clean
+
+all: release
 
 deps:
 	@scripts/install-deps
@@ -14,6 +18,13 @@ release: deps
 
 run: release
 	build/release/app/brawnix $(ARGS)
+
+install: release
+	cmake --install build/release --prefix "$(PREFIX)"
+
+# Start-up time against a bare SDL window (scripts/startup-bench).
+startup-bench: deps
+	@scripts/startup-bench
 
 testbuild: deps
 	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DBRAWNIX_SANITIZE=ON -DBRAWNIX_BENCH=OFF >/dev/null

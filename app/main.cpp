@@ -2,32 +2,72 @@
 //   brawnix               the game in a window
 //   brawnix --headless    the same loop without window or sound
 //   brawnix <tool> ...    see --help
-#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
+#include "app/CliChecks.h"
 #include "app/CommandRegistry.h"
 #include "app/backend/Runner.h"
 #include "app/backend/Scenes.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
 
+namespace {
+
+// One line for a usage error, and exit code 2 whatever CLI11's own would be.
+int UsageError(const std::string& what) {
+  std::string line = what;
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  std::fprintf(stderr, "brawnix: %s (see --help)\n", line.c_str());
+  return 2;
+}
+
+// Subcommand help lists the options that may come before or after it too.
+void ListGlobalOptions(CLI::App& cli, const std::vector<const CLI::Option*>& globals) {
+  std::string text = "\nGlobal options (before or after the subcommand):\n";
+  for (const CLI::Option* o : globals) {
+    std::string name = o->get_name() + " " + o->get_type_name();
+    char line[256];
+    std::snprintf(line, sizeof line, "  %-26s %s\n", name.c_str(), o->get_description().c_str());
+    text += line;
+  }
+  std::vector<CLI::App*> todo = cli.get_subcommands([](CLI::App*) { return true; });
+  while (!todo.empty()) {
+    CLI::App* sub = todo.back();
+    todo.pop_back();
+    sub->footer(text);
+    for (CLI::App* s : sub->get_subcommands([](CLI::App*) { return true; })) todo.push_back(s);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App cli{"Brawnix - a puzzle-battle game for phones held upright"};
+  cli.footer("\n`brawnix paths` shows which content and data folders are in use.\n");
   cli.set_version_flag("--version", std::string("brawnix ") + BRAWNIX_VERSION);
   app::GlobalOptions opts;
-  cli.add_option("--data-dir", opts.dataDir, "Where the player's progress is stored");
-  cli.add_option("--content", opts.contentDir, "Content folder (levels, templates, sounds)");
-  cli.add_option("--seed", opts.seed, "Seed every random source, for repeatable runs");
+  std::vector<const CLI::Option*> globals = {
+      cli.add_option("--data-dir", opts.dataDir, "Where the player's progress is stored"),
+      cli.add_option("--content", opts.contentDir, "Content folder (levels, templates, sounds)"),
+      cli.add_option("--seed", opts.seed, "Seed every random source, for repeatable runs")
+          ->check(app::SeedNumber()),
+  };
   cli.add_flag("--headless", opts.headless, "Run without a window or audio device");
 
   app::RunOptions run;
   std::vector<std::string> clicks;
-  cli.add_option("--frames", run.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", run.frames, "Stop after N frames")
+      ->check(app::WholeNumber(0, 1'000'000'000));
   cli.add_option("--seconds", run.seconds, "Stop after S seconds of game time")
-      ->check(CLI::Range(0.0, 1e7));
+      ->check(app::FiniteNumber(0.0, 1e7));
   cli.add_option("--click", clicks,
                  "Scripted tap at X,Y (game-view pixels, 1080x1920) or on a node by path, "
                  "at @T seconds (default 0.5); repeatable");
+  cli.add_flag("--fullscreen", run.fullscreen, "Start fullscreen (F11 or Alt+Enter switch)");
   cli.add_flag("--render", run.render, "Headless: draw every frame offscreen");
   cli.add_option("--screenshot", run.screenshot, "Headless: save the last frame as a PNG");
   cli.add_flag("--log-haptics", run.logHaptics, "Write vibration requests to the log");
@@ -41,22 +81,41 @@ int main(int argc, char** argv) {
   // Global options may also follow a subcommand (`levels generate --seed 7`).
   cli.fallthrough();
   for (auto& add : app::Commands()) add(cli, opts);
+  ListGlobalOptions(cli, globals);
   cli.require_subcommand(0, 1);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return cli.exit(e);  // --help, --version
+  } catch (const CLI::ParseError& e) {
+    return UsageError(e.what());
+  }
   if (opts.commandRan) return opts.exitCode;
 
   for (const std::string& c : clicks) {
     auto click = app::ParseClick(c);
-    if (!click) {
-      std::fprintf(stderr, "brawnix: --click wants X,Y or a node path, with @SECONDS: \"%s\"\n",
-                   c.c_str());
-      return 2;
-    }
+    if (!click) return UsageError("--click wants X,Y or a node path, with @SECONDS: \"" + c + "\"");
     run.clicks.push_back(*click);
   }
-  if (!opts.headless && (run.render || !run.screenshot.empty())) {
-    std::fprintf(stderr, "brawnix: --render and --screenshot need --headless\n");
-    return 2;
+  if (!opts.headless && (run.render || !run.screenshot.empty()))
+    return UsageError("--render and --screenshot need --headless");
+  if (opts.headless && run.fullscreen)
+    return UsageError("--fullscreen needs a window, not --headless");
+  if (!run.screenshot.empty()) {
+    if (std::string why = app::PngNameProblem(run.screenshot); !why.empty())
+      return UsageError("--screenshot: " + why);
+    if (std::string why = app::WritableProblem(run.screenshot); !why.empty()) {
+      std::fprintf(stderr, "brawnix: cannot write %s: %s\n", run.screenshot.c_str(), why.c_str());
+      return 1;
+    }
+  }
+  std::string why;
+  std::string content = app::ResolveContentDir(opts, &why);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(content, ec)) {
+    std::fprintf(stderr, "brawnix: no content folder at %s (%s); give one with --content DIR\n",
+                 content.c_str(), why.c_str());
+    return 1;
   }
 
   app::ApplySeed(opts);

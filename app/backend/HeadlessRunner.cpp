@@ -7,6 +7,7 @@
 
 #include "app/backend/Runner.h"
 #include "app/backend/Session.h"
+#include "app/backend/StartupProbe.h"
 #include "engine/audio/Haptics.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/RenderDevice.h"
@@ -27,9 +28,12 @@ int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOp
   engine::LogHaptics logHaptics;
   engine::HapticsDevice* oldHaptics = run.logHaptics ? engine::SetHaptics(&logHaptics) : nullptr;
 
-  std::unique_ptr<engine::RenderDevice> device =
-      engine::RenderDevice::CreateOffscreen(kViewWidth, kViewHeight);
-  if (!device && (run.render || !run.screenshot.empty())) {
+  // Only a run that draws gets a device: making one costs a 1080 x 1920
+  // surface and the font and image libraries.
+  const bool draws = run.render || !run.screenshot.empty();
+  std::unique_ptr<engine::RenderDevice> device;
+  if (draws) device = engine::RenderDevice::CreateOffscreen(kViewWidth, kViewHeight);
+  if (!device && draws) {
     std::fprintf(stderr, "brawnix: no offscreen renderer, cannot draw\n");
     if (run.logHaptics) engine::SetHaptics(oldHaptics);
     return 1;
@@ -59,6 +63,7 @@ int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOp
           if (left < step) step = left;
         }
         session.Tick(static_cast<float>(step));
+        ReportFirstFrame();
       }
       if (!run.screenshot.empty()) {
         render.SetDevice(device.get());

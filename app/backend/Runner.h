@@ -45,6 +45,9 @@ struct RunOptions {
   bool render = false;      // headless: draw every frame offscreen
   std::string screenshot;   // headless: draw the last frame and save it here
   bool logHaptics = false;  // write vibration requests to the log
+  bool fullscreen = false;  // window: start fullscreen (F11 and Alt+Enter switch)
+  // Window: run on SDL's dummy or offscreen driver instead of refusing (tests).
+  bool virtualDisplayOk = false;
   // Called with the world just before it is torn down (tests look inside).
   std::function<void(engine::World&)> beforeExit;
 };

@@ -1,8 +1,11 @@
 #include "app/backend/SdlInput.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/input/BackKey.h"
 #include "engine/input/Pointer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace app {
 
@@ -83,6 +86,9 @@ void SdlInput::Handle(const SDL_Event& e) {
       m_background = false;
       UpdatePause();
       break;
+    case SDL_KEYDOWN:
+      Key(e.key);
+      break;
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
       m_quit = true;
@@ -90,6 +96,28 @@ void SdlInput::Handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlInput::Key(const SDL_KeyboardEvent& k) {
+  // A held key repeats: one press is one action.
+  if (k.repeat) return;
+  const SDL_Keycode key = k.keysym.sym;
+  const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+  const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+  if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+    if (!engine::BackKey().Press()) m_quit = true;
+  } else if (key == SDLK_F11 || (enter && alt)) {
+    SetFullscreen(!m_fullscreen);
+  } else if (enter || key == SDLK_SPACE) {
+    auto* ui = m_world.FindSystem<engine::UiEventSystem>();
+    if (engine::Button* b = ui ? ui->DefaultButton() : nullptr) b->Click();
+  }
+}
+
+void SdlInput::SetFullscreen(bool on) {
+  if (m_window && SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    return;
+  m_fullscreen = on;
 }
 
 void SdlInput::UpdatePause() {

@@ -5,6 +5,10 @@
 // dropped. Minimising, losing focus or going to the background pauses the
 // application (world pause hooks, sound held) and coming back resumes it;
 // closing the window or SDL_QUIT asks the loop to end.
+// Keys: Escape and the phone's back key (AC_BACK) go to the screens' back
+// handlers (engine/input/BackKey.h), and ask the loop to end when none takes
+// them; F11 and Alt+Enter toggle fullscreen; Space and Enter press the
+// default button of the top-most popup (Button::defaultButton).
 // <SDL2/SDL.h>: the app reaches SDL's headers through the engine's link to it.
 #include <SDL2/SDL.h>
 
@@ -25,6 +29,10 @@ class SdlInput {
   SdlInput(engine::World& world, engine::Vec2 viewSize) : m_world(world), m_view(viewSize) {}
 
   void Handle(const SDL_Event& e);
+  // The window F11 and Alt+Enter switch; without one only the state flips.
+  void SetWindow(SDL_Window* window) { m_window = window; }
+  bool Fullscreen() const { return m_fullscreen; }
+  void SetFullscreen(bool on);
 
   bool QuitRequested() const { return m_quit; }
   bool Minimised() const { return m_minimised; }
@@ -33,6 +41,7 @@ class SdlInput {
  private:
   void Push(int action, engine::Vec2 p);
   void UpdatePause();
+  void Key(const SDL_KeyboardEvent& k);
   engine::Vec2 FingerPoint(const SDL_TouchFingerEvent& f) const {
     return {f.x * m_view.x, f.y * m_view.y};
   }
@@ -45,6 +54,8 @@ class SdlInput {
   SDL_TouchID m_touch = 0;
   bool m_minimised = false, m_focused = true, m_background = false, m_paused = false;
   bool m_quit = false;
+  SDL_Window* m_window = nullptr;
+  bool m_fullscreen = false;
 };
 
 }  // namespace app

@@ -106,6 +106,11 @@ int Run(const CheckOptions& o, const app::GlobalOptions& opts) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  // Nothing checked is not a pass.
+  if (files.empty()) {
+    std::fprintf(stderr, "levels check: no level files in %s\n", dir.c_str());
+    return 1;
+  }
   game::SolveOptions solve;
   solve.model.castlesAhead = o.castlesAhead;
 

@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/CliChecks.h"
 #include "app/CommandRegistry.h"
 #include "app/backend/AppServices.h"
 #include "app/backend/Scenes.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/ui/UiEventSystem.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -22,6 +23,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace app {
 
@@ -159,7 +161,8 @@ struct ShotOptions {
   int cameraCastle = -1;
 };
 
-int TakeScreenshot(const ShotOptions& o, const std::string& contentDir) {
+int TakeScreenshot(const ShotOptions& o, const std::string& contentDir,
+                   const std::string& contentWhy) {
   int w = 0, h = 0;
   if (!ParseSize(o.size, w, h)) {
     std::fprintf(stderr,
@@ -170,6 +173,21 @@ int TakeScreenshot(const ShotOptions& o, const std::string& contentDir) {
   if (!std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > 3600) {
     std::fprintf(stderr, "screenshot: --seconds wants 0 to 3600, got %g\n", o.seconds);
     return 2;
+  }
+  if (std::string why = PngNameProblem(o.out); !why.empty()) {
+    std::fprintf(stderr, "screenshot: %s\n", why.c_str());
+    return 2;
+  }
+  std::error_code ec;
+  if (o.scene != "demo" && !std::filesystem::is_directory(contentDir, ec)) {
+    std::fprintf(stderr, "screenshot: no content folder at %s (%s); give one with --content DIR\n",
+                 contentDir.c_str(), contentWhy.c_str());
+    return 1;
+  }
+  // Before the run, so a bad path fails at once and with its reason.
+  if (std::string why = WritableProblem(o.out); !why.empty()) {
+    std::fprintf(stderr, "screenshot: cannot write %s: %s\n", o.out.c_str(), why.c_str());
+    return 1;
   }
   // Never a window, never a sound card.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -220,7 +238,7 @@ int TakeScreenshot(const ShotOptions& o, const std::string& contentDir) {
 CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   auto o = std::make_shared<ShotOptions>();
   CLI::App* sub = cli.add_subcommand("screenshot", "Run a scene headless and save a frame as PNG");
-  sub->add_option("OUT", o->out, "The PNG file to write")->required();
+  sub->add_option("OUT", o->out, "The PNG file to write (its name ends in .png)")->required();
   sub->add_option("--scene", o->scene, "Scene to build (" + SceneNames() + ", demo)")
       ->capture_default_str();
   sub->add_option("--level", o->level, "Level of the catalogue to show (battle and game scenes)")
@@ -228,12 +246,15 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   sub->add_option("--camera-castle", o->cameraCastle, "Start the camera at this enemy castle")
       ->check(CLI::Range(0, 1000));
   sub->add_option("--seconds", o->seconds, "Game time to run before the shot")
+      ->check(FiniteNumber(0, 3600))
       ->capture_default_str();
   sub->add_option("--size", o->size, "Frame size in pixels, WIDTHxHEIGHT")->capture_default_str();
   sub->callback([o, &opts] {
     opts.commandRan = true;
     ApplySeed(opts);
-    opts.exitCode = TakeScreenshot(*o, ResolveContentDir(opts));
+    std::string why;
+    std::string content = ResolveContentDir(opts, &why);
+    opts.exitCode = TakeScreenshot(*o, content, why);
   });
 });
 

@@ -127,9 +127,24 @@ void RenderDevice::Clear(Color color) {
     detail::FillAll(m_impl->Pixels(), c);
     return;
   }
-  SDL_SetRenderDrawColor(m_impl->renderer, c.r, c.g, c.b, c.a);
+  const bool letterboxed = !m_target && m_impl->logicalW > 0;
+  if (!letterboxed) {
+    SDL_SetRenderDrawColor(m_impl->renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(m_impl->renderer);
+    return;
+  }
+  // SDL clears the bars too: clear to their colour, then fill the view.
+  const SDL_Color& bars = m_impl->letterbox;
+  SDL_SetRenderDrawColor(m_impl->renderer, bars.r, bars.g, bars.b, bars.a);
   SDL_RenderClear(m_impl->renderer);
+  SDL_Rect view{0, 0, m_impl->logicalW, m_impl->logicalH};
+  SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_impl->renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(m_impl->renderer, &view);
+  SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_BLEND);
 }
+
+void RenderDevice::SetLetterboxColor(Color color) { m_impl->letterbox = ToSdl(color); }
 
 void RenderDevice::FillGeometry(const Vertex2D* verts, int nverts, const int* indices, int nindices,
                                 Texture* texture) {

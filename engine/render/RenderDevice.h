@@ -89,9 +89,13 @@ class RenderDevice {
   // Letterboxes drawing into a fixed logical size (the window backend's
   // portrait reference); 0, 0 switches it off.
   void SetLogicalSize(int width, int height);
+  // The colour of the bars around the letterboxed view; black unless set.
+  // Clearing the screen clears the bars to it and the view to its own colour.
+  void SetLetterboxColor(Color color);
   // The SDL_Renderer*, for the window backend's coordinate mapping only.
   void* NativeRenderer() const;
 
+  // Fills the target (the letterboxed view on a screen with a logical size).
   void Clear(Color color);
 
   // Shapes. Polygons are convex, given in either winding.

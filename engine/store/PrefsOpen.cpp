@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -24,7 +25,8 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr int kBackupCount = 3;
 constexpr std::size_t kHeaderSize = 100;
 
-enum class Health { Good, Missing, Damaged, Unusable };
+// ReadOnly: sound, but the file cannot be written (its permissions, a read-only disk).
+enum class Health { Good, Missing, Damaged, Unusable, ReadOnly };
 
 struct Attempt {
   sqlite3* db = nullptr;
@@ -172,6 +174,35 @@ Attempt Inspect(sqlite3* db) {
   return {db, Health::Good, {}};
 }
 
+// A file that cannot be written. Reading a WAL database takes a writable -shm beside it,
+// which a read-only folder does not allow; with no -wal there is nothing pending, so the
+// file alone is the whole store and is read as unchanging.
+sqlite3* OpenReadOnly(const fs::path& file) {
+  std::error_code ec;
+  std::string name = file.string();
+  int flags = SQLITE_OPEN_READONLY;
+  if (!fs::exists(WithSuffix(file, "-wal"), ec)) {
+    std::string uri = "file:";
+    for (unsigned char c : name) {
+      if (c == '%' || c == '?' || c == '#') {
+        char esc[4];
+        std::snprintf(esc, sizeof esc, "%%%02X", c);
+        uri += esc;
+      } else {
+        uri += static_cast<char>(c);
+      }
+    }
+    name = uri + "?immutable=1";
+    flags |= SQLITE_OPEN_URI;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
 // Opens an existing store file for writing and checks it.
 Attempt OpenExisting(const fs::path& file) {
   std::error_code ec;
@@ -195,7 +226,12 @@ Attempt OpenExisting(const fs::path& file) {
   if (rc != SQLITE_OK) {
     a = Failed(db, rc, "cannot open");
   } else if (sqlite3_db_readonly(db, "main") == 1) {
-    a = {nullptr, Health::Unusable, "read-only"};
+    sqlite3_close(db);
+    db = OpenReadOnly(file);
+    if (!db) return {nullptr, Health::Unusable, "read-only, and cannot be read"};
+    Harden(db);
+    a = Inspect(db);
+    if (a.health == Health::Good) a.health = Health::ReadOnly;
   } else {
     Harden(db);
     // Closing a connection checkpoints its journal into the file: not before the file is
@@ -211,7 +247,7 @@ Attempt OpenExisting(const fs::path& file) {
       mode = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (mode != SQLITE_OK) a = Failed(db, mode, "cannot set the journal");
   }
-  if (a.health != Health::Good) sqlite3_close(db);
+  if (a.health != Health::Good && a.health != Health::ReadOnly) sqlite3_close(db);
   return a;
 }
 
@@ -343,6 +379,20 @@ void RotateBackups(sqlite3* db, const fs::path& file) {
   SyncFolder(file);
 }
 
+// Nothing was written since the newest backup was taken: another copy would cost its
+// syncs and push out an older, different backup for a duplicate. Writes land in the file or
+// its -wal, so their times tell; asked before opening, which makes a -wal of its own.
+bool BackupIsCurrent(const fs::path& file) {
+  std::error_code ec;
+  auto taken = fs::last_write_time(BackupPath(file, 1), ec);
+  if (ec) return false;
+  if (fs::last_write_time(file, ec) >= taken || ec) return false;
+  fs::path walFile = WithSuffix(file, "-wal");
+  auto wal = fs::last_write_time(walFile, ec);
+  if (ec) return true;  // no -wal
+  return wal < taken || fs::file_size(walFile, ec) == 0;
+}
+
 bool AnyBackup(const fs::path& file) {
   std::error_code ec;
   for (int i = 1; i <= kBackupCount; ++i)
@@ -378,6 +428,31 @@ Attempt Recreate(const fs::path& file, bool recovering) {
   return a;
 }
 
+// The player's progress as it is, but nothing written back: the file is copied into
+// memory and the run plays on from there.
+std::unique_ptr<PrefsStore::Impl> ReadOnlyCopy(sqlite3* file, const fs::path& path,
+                                               std::string& reason) {
+  sqlite3* mem = nullptr;
+  bool ok = sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_backup* copy = sqlite3_backup_init(mem, "main", file, "main");
+    ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+    if (sqlite3_backup_finish(copy) != SQLITE_OK) ok = false;
+    if (!ok) reason = sqlite3_errmsg(mem);
+  }
+  sqlite3_close(file);
+  if (!ok) {
+    sqlite3_close(mem);
+    return nullptr;
+  }
+  auto impl = PrefsStore::Impl::Make(mem, {}, reason);
+  if (!impl) return nullptr;
+  Log::Warning("Prefs store " + path.string() +
+               " is read-only: progress will not be saved this run");
+  return impl;
+}
+
 std::unique_ptr<PrefsStore> InMemoryInstead(const fs::path& file, const std::string& reason) {
   Log::Error("Prefs store cannot use " + file.string() + " (" + reason +
              "); settings are kept in memory for this run");
@@ -393,7 +468,10 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file) {
   if (!folder.empty()) fs::create_directories(folder, ec);
   if (ec) return InMemoryInstead(file, "cannot create its folder: " + ec.message());
 
+  bool backupCurrent = BackupIsCurrent(file);
   Attempt a = OpenExisting(file);
+  // A restored or fresh file is not what the newest backup holds.
+  if (a.health == Health::Missing || a.health == Health::Damaged) backupCurrent = false;
   if (a.health == Health::Missing) {
     if (AnyBackup(file)) Log::Warning("Prefs store " + file.string() + " is missing");
     a = Recreate(file, AnyBackup(file));
@@ -401,9 +479,15 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file) {
     if (!SetAside(file, a.reason)) return InMemoryInstead(file, "cannot move the damaged file");
     a = Recreate(file, true);
   }
+  if (a.health == Health::ReadOnly) {
+    std::string reason;
+    if (auto impl = ReadOnlyCopy(a.db, file, reason))
+      return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
+    return InMemoryInstead(file, "read-only, and cannot be read: " + reason);
+  }
   if (a.health != Health::Good) return InMemoryInstead(file, a.reason);
 
-  RotateBackups(a.db, file);
+  if (!backupCurrent) RotateBackups(a.db, file);
   std::string reason;
   auto impl = Impl::Make(a.db, file, reason);
   if (!impl) return InMemoryInstead(file, reason);

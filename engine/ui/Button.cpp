@@ -8,7 +8,7 @@ namespace engine {
 
 BX_REGISTER(Button, Behaviour, BX_FIELD(interactable), BX_FIELD(targetGraphic),
             BX_FIELD(normalColor), BX_FIELD(pressedColor), BX_FIELD(disabledColor),
-            BX_FIELD(pressedScale));
+            BX_FIELD(pressedScale), BX_FIELD(defaultButton));
 
 namespace {
 // A listener with an owner. The check sits in the callable itself, so

@@ -21,6 +21,9 @@ class Button : public Behaviour, public PointerHandler {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   float pressedScale = 0.95f;
+  // The button Space or Enter presses: a popup's main action. The top-most
+  // canvas with an active, interactable default button gets the key.
+  bool defaultButton = false;
 
   // Set in code; called in order on each click.
   std::vector<Callback<>> onClick;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -43,8 +44,7 @@ void UiEventSystem::Handle(const PointerEvent& e) {
   }
 }
 
-bool UiEventSystem::Raycast(Vec2 screen, Hit& out) {
-  out = {};
+void UiEventSystem::SortCanvases() {
   // Top-most first: higher sortOrder, and among equals the later canvas,
   // which also draws later.
   // (An insertion sort: stable, and it needs no buffer.)
@@ -55,6 +55,28 @@ bool UiEventSystem::Raycast(Vec2 screen, Hit& out) {
     for (; j > 0 && c->sortOrder > m_order[j - 1]->sortOrder; --j) m_order[j] = m_order[j - 1];
     m_order[j] = c;
   }
+}
+
+Button* UiEventSystem::DefaultButton() {
+  SortCanvases();
+  for (Canvas* c : m_order) {
+    c->Layout();
+    const std::vector<UiElement>& elements = c->Elements();
+    // Top-most element first, as a press would find it.
+    for (std::size_t i = elements.size(); i-- > 0;) {
+      const UiElement& e = elements[i];
+      if (!e.interactable || e.alpha <= 0) continue;
+      SceneNode* node = e.graphic ? e.graphic->Node() : nullptr;
+      Button* b = node ? node->GetComponent<Button>() : nullptr;
+      if (b && b->defaultButton && b->IsActiveAndEnabled() && b->IsInteractable()) return b;
+    }
+  }
+  return nullptr;
+}
+
+bool UiEventSystem::Raycast(Vec2 screen, Hit& out) {
+  out = {};
+  SortCanvases();
   for (Canvas* c : m_order) {
     c->Layout();
     if (const UiElement* e = c->Raycast(screen)) {

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
 struct UiElement;
 
@@ -34,6 +35,9 @@ class UiEventSystem : public WorldSystem {
   // The handler a press at this point would reach, or nullptr.
   PointerHandler* HandlerAt(Vec2 screen);
   static PointerHandler* HandlerFor(SceneNode* node);
+  // The default button (Button::defaultButton) of the top-most canvas that
+  // shows an active, interactable one, or nullptr; what Space or Enter presses.
+  Button* DefaultButton();
 
   bool IsPressed() const { return m_down; }
   PointerHandler* PressedHandler() const { return dynamic_cast<PointerHandler*>(m_press.Get()); }
@@ -46,6 +50,7 @@ class UiEventSystem : public WorldSystem {
   void Down(Vec2 p);
   void Move(Vec2 p);
   void Up(Vec2 p, bool click);
+  void SortCanvases();
   PointerEventData Data(Vec2 p) const;
   // The handler's behaviour, when it is active and enabled.
   static Behaviour* Usable(PointerHandler* h);

@@ -145,6 +145,7 @@ TEST(RunnerTest, WindowShowcaseCountsAClickAndClosesCleanly) {
   app::RunOptions run = Watch(out);
   run.frames = 8;
   run.clicks = {*app::ParseClick("Canvas/TapButton@0")};
+  run.virtualDisplayOk = true;
   int rc = app::RunWindow(opts, app::BuildShowcase, run);
   if (rc != 0 && out.frames == 0) GTEST_SKIP() << "no window on this machine";
   EXPECT_EQ(rc, 0);

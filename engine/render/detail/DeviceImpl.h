@@ -86,7 +86,8 @@ struct DeviceImpl {
   // out as horizontal spans instead.
   bool software = false;
   int logicalW = 0, logicalH = 0;
-  bool targetBound = false;  // drawing into a render target
+  SDL_Color letterbox{0, 0, 0, 255};  // the bars around a logical size
+  bool targetBound = false;           // drawing into a render target
   bool clipOn = false;
   SDL_Rect clip{0, 0, 0, 0};
   std::vector<std::unique_ptr<Texture>> textures;
