@@ -12,10 +12,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
+#include "game/services/NotificationFile.h"
 
 namespace app {
 
@@ -64,6 +66,10 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   services.Set<PrefsStore>(Prefs());
   services.Set<AudioLibrary>(Sounds());
   services.Set<HapticsDevice>(Haptics());
+  // Reminders are kept beside the store; the file is first touched when the game schedules.
+  m_notifications = std::make_unique<game::NotificationFile>(DataDirectoryPath(opts.dataDir) /
+                                                             "notifications.json");
+  services.Set<game::NotificationService>(*m_notifications);
   // The event system drains the pointer even before a canvas exists.
   m_world->System<UiEventSystem>();
   m_world->System<RenderSystem>();

@@ -12,6 +12,10 @@ class World;
 class ContentLibrary;
 }  // namespace engine
 
+namespace game {
+class NotificationService;
+}
+
 namespace app {
 
 class Session {
@@ -51,6 +55,7 @@ class Session {
   AppServices m_services;
   std::unique_ptr<engine::World> m_world;
   std::unique_ptr<engine::ContentLibrary> m_content;
+  std::unique_ptr<game::NotificationService> m_notifications;
   std::vector<bool> m_clickDone;
   std::vector<engine::Vec2> m_pendingUps;
   int m_frames = 0;

@@ -46,15 +46,15 @@ void CreateFolders(const fs::path& dir) {
 
 }  // namespace
 
+fs::path DataDirectoryPath(const std::string& overrideDir) {
+  if (!overrideDir.empty()) return overrideDir;
+  fs::path base = AbsoluteFromEnv("XDG_DATA_HOME");
+  if (base.empty()) base = Home() / ".local" / "share";
+  return base / "brawnix";
+}
+
 fs::path DataDirectory(const std::string& overrideDir) {
-  fs::path dir;
-  if (!overrideDir.empty()) {
-    dir = overrideDir;
-  } else {
-    fs::path base = AbsoluteFromEnv("XDG_DATA_HOME");
-    if (base.empty()) base = Home() / ".local" / "share";
-    dir = base / "brawnix";
-  }
+  fs::path dir = DataDirectoryPath(overrideDir);
   CreateFolders(dir);
   return dir;
 }

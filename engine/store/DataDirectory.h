@@ -10,5 +10,7 @@ namespace engine {
 // mode 0700. Gives the path even when it cannot be created (opening the store then falls back
 // to memory and says so).
 std::filesystem::path DataDirectory(const std::string& overrideDir = "");
+// The same place without creating anything, for tools that only look.
+std::filesystem::path DataDirectoryPath(const std::string& overrideDir = "");
 
 }  // namespace engine

@@ -495,3 +495,86 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file) {
 }
 
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A "file:" URI for SQLite: everything but unreserved characters and '/' percent-encoded.
+std::string FileUri(const fs::path& file, std::string_view query) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  uri += '?';
+  uri += query;
+  return uri;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenReadOnly(const fs::path& file, std::string& reason) {
+  std::error_code ec;
+  fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    reason = "no such file";
+    return nullptr;
+  }
+  if (!fs::is_regular_file(status)) {
+    reason = "not a regular file";
+    return nullptr;
+  }
+  if (fs::file_size(file, ec) == 0 && !ec) {
+    reason = "empty file";
+    return nullptr;
+  }
+  std::string header = ReadHeader(file);
+  if (header.empty()) {
+    reason = "cannot read the file";
+    return nullptr;
+  }
+  if (header.size() < kHeaderSize || header.compare(0, 16, std::string("SQLite format 3\0", 16))) {
+    reason = "not a database";
+    return nullptr;
+  }
+  if (int id = HeaderInt(header, 68); id != kApplicationId) {
+    reason = Foreign(id).reason;
+    return nullptr;
+  }
+
+  // A store closed cleanly has no journal beside it: read it as a file that does not change,
+  // so SQLite leaves no -wal and -shm of its own behind (the game only writes the main file
+  // when it checkpoints, which a starting game does not do). With a journal there (the game is
+  // running, or stopped without closing) read through it, since it holds the newest values.
+  bool journal =
+      fs::exists(WithSuffix(file, "-wal"), ec) || fs::exists(WithSuffix(file, "-shm"), ec);
+  fs::path absolute = fs::absolute(file, ec);
+  std::string uri = FileUri(ec ? file : absolute, journal ? "mode=ro" : "immutable=1");
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  Attempt a{db, Health::Good, {}};
+  if (rc != SQLITE_OK) {
+    a = Failed(db, rc, "cannot open");
+  } else {
+    Harden(db);
+    a = Inspect(db);
+  }
+  if (a.health != Health::Good) {
+    sqlite3_close(db);
+    reason = a.reason;
+    return nullptr;
+  }
+  auto impl = Impl::Make(db, file, reason);
+  if (!impl) return nullptr;
+  return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
+}
+
+}  // namespace engine

@@ -18,6 +18,11 @@ class PrefsStore {
   // lives in memory for this run (an error line says so).
   static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file);
   static std::unique_ptr<PrefsStore> OpenInMemory();
+  // Opens an existing store file only to read it, for tools: nothing is moved, restored or
+  // created, and every write fails. nullptr, with the reason, when the file is missing,
+  // damaged, foreign or cannot be read.
+  static std::unique_ptr<PrefsStore> OpenReadOnly(const std::filesystem::path& file,
+                                                  std::string& reason);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
