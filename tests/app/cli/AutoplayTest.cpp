@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Run {
+struct BotRun {
   int rc = -1;
   std::vector<std::string> lines;
 };
 
-Run Autoplay(const std::string& args) {
+BotRun Autoplay(const std::string& args) {
   std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" autoplay " + args + " 2>/dev/null";
-  Run r;
+  BotRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -43,7 +43,7 @@ std::string Field(const std::string& line, const std::string& key) {
 }
 
 TEST(Autoplay, WinsEveryShippedLevelWithThePredictedPower) {
-  Run r = Autoplay("--from 1 --count 50");
+  BotRun r = Autoplay("--from 1 --count 50");
   ASSERT_EQ(r.lines.size(), 51u);
   for (int i = 0; i < 50; ++i) {
     const std::string& line = r.lines[static_cast<std::size_t>(i)];
@@ -59,7 +59,7 @@ TEST(Autoplay, WinsEveryShippedLevelWithThePredictedPower) {
 }
 
 TEST(Autoplay, PlaysAFolderAsWrittenAndAgreesOnALevelNobodyCanWin) {
-  Run r = Autoplay(std::string("--levels ") + BRAWNIX_AUTOPLAY_DATA);
+  BotRun r = Autoplay(std::string("--levels ") + BRAWNIX_AUTOPLAY_DATA);
   ASSERT_EQ(r.lines.size(), 3u);
   EXPECT_TRUE(Has(r.lines[0], "\"file\":\"a_winnable.json\""));
   EXPECT_TRUE(Has(r.lines[0], "\"result\":\"win\""));
