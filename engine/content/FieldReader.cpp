@@ -296,6 +296,10 @@ bool ReadValue(LoadContext& ctx, const FieldInfo& f, FieldKind kind, void* p, co
 
 }  // namespace
 
+bool ReadColorValue(LoadContext& ctx, const JsonValue& v, const JsonPath& at, Color& out) {
+  return ReadColor(ctx, v, at, out);
+}
+
 bool ReadFields(LoadContext& ctx, const TypeInfo& type, void* owner, const JsonValue& fields,
                 const JsonPath& at) {
   if (!ExpectObject(ctx, fields, at)) return false;

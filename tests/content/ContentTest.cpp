@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Gallery.h"
-#include "engine/anim/AnimationEventReceiver.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
@@ -28,6 +28,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/battle/HitAttack.h"
+#include "game/battle/RagDoll.h"
+#include "game/battle/StateBehaviours.h"
 #include "game/battle/TemplateManager.h"
 #include "game/economy/ItemSkinCatalogue.h"
 #include "support/WorldFixture.h"
@@ -36,17 +39,6 @@ using namespace engine;
 using game::TemplateManager;
 
 namespace {
-
-// Hears the attack states' hits, as the commander will.
-class HitCounter : public Behaviour, public AnimationEventReceiver {
-  BX_BEHAVIOUR(HitCounter)
- public:
-  int hits = 0;
-  void OnAnimationEvent(Animator&, std::string_view name) override {
-    if (name == "Hit") ++hits;
-  }
-};
-BX_REGISTER(HitCounter, Behaviour);
 
 const char* const kCommanders[] = {"PlayerCommander", "PlayerGiant",   "MonsterGrunt",
                                    "MonsterBrute",    "MonsterArcher", "MonsterOrc",
@@ -259,19 +251,37 @@ TEST_F(ContentTest, ControllersHaveTheParametersAndStatesTheGameSets) {
 }
 
 TEST_F(ContentTest, AttackStatesLandTheirHitsAndGoBackToIdle) {
+  auto controller = library.Controller("Commander");
+  ASSERT_NE(controller, nullptr);
   SceneNode* c = library.Instantiate("MonsterOrc");
   ASSERT_NE(c, nullptr);
-  HitCounter* counter = c->AddComponent<HitCounter>();
   Animator* a = c->Find("Model")->GetComponent<Animator>();
+  using Mode = game::RagDoll::ForceAttackMode;
   struct Case {
     int attackType;
     const char* state;
-    int hits;
+    std::vector<Mode> modes;
   };
-  for (const Case& k :
-       {Case{0, "Attack", 1}, Case{1, "AttackThrust", 1}, Case{2, "AttackDual", 2}}) {
+  for (const Case& k : {Case{0, "Attack", {Mode::Complete}},
+                        Case{1, "AttackThrust", {Mode::Complete}},
+                        Case{2, "AttackDual", {Mode::Head, Mode::Complete}}}) {
     SCOPED_TRACE(k.state);
-    counter->hits = 0;
+    // The hits as content sets them: the finishing one throws the victim.
+    int index = controller->FindState(k.state);
+    ASSERT_GE(index, 0);
+    const game::AttackBehaviour* attack = nullptr;
+    for (const auto& b : controller->states[std::size_t(index)].behaviours)
+      if (auto* ab = dynamic_cast<const game::AttackBehaviour*>(b.get())) attack = ab;
+    ASSERT_NE(attack, nullptr);
+    std::vector<Mode> modes;
+    float last = 0;
+    for (const game::HitAttack& h : attack->HitAttacks) {
+      modes.push_back(h.forceAttackMode);
+      EXPECT_GT(h.percent, last);
+      EXPECT_LT(h.percent, 0.98f);  // lands before the state leaves
+      last = h.percent;
+    }
+    EXPECT_EQ(modes, k.modes);
     a->SetInteger("AttackType", k.attackType);
     a->SetBool("Idle", false);
     a->SetBool("Attack", true);
@@ -281,8 +291,22 @@ TEST_F(ContentTest, AttackStatesLandTheirHitsAndGoBackToIdle) {
     a->SetBool("Attack", false);
     Advance(1.2);
     EXPECT_TRUE(a->IsInState("Idle"));
-    EXPECT_EQ(counter->hits, k.hits);
   }
+  // The give and the chest's opening have the behaviours that end them.
+  int give = controller->FindState("Give");
+  ASSERT_GE(give, 0);
+  ASSERT_EQ(controller->states[std::size_t(give)].behaviours.size(), 1u);
+  EXPECT_NE(dynamic_cast<const game::GiveBehaviour*>(
+                controller->states[std::size_t(give)].behaviours[0].get()),
+            nullptr);
+  auto chest = library.Controller("Chest");
+  ASSERT_NE(chest, nullptr);
+  int open = chest->FindState("Open");
+  ASSERT_GE(open, 0);
+  ASSERT_EQ(chest->states[std::size_t(open)].behaviours.size(), 1u);
+  EXPECT_NE(dynamic_cast<const game::ChestBehaviour*>(
+                chest->states[std::size_t(open)].behaviours[0].get()),
+            nullptr);
 }
 
 TEST_F(ContentTest, GalleryScenesWakeEveryTemplateWithoutAWarning) {
@@ -322,7 +346,10 @@ TEST_F(ContentTest, EveryRagdollComesToRestOnTheGround) {
     std::vector<RigidBody*> bodies;
     c->GetComponentsInChildren(bodies);
     ASSERT_EQ(bodies.size(), 11u);
-    for (RigidBody* b : bodies) b->SetKinematic(false);
+    // Let go as a finished commander is: the whole body free, the springs soft.
+    auto* ragdoll = c->GetComponent<game::RagDoll>();
+    ASSERT_NE(ragdoll, nullptr);
+    ragdoll->OnTriggerAttackComplete();
     Advance(6);
     for (RigidBody* b : bodies) {
       Vec3 p = b->Node()->Position();
