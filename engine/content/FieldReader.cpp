@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/scene/EnumNames.h"
 #include "engine/content/FieldWidth.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/Layers.h"
 
 namespace engine::content {

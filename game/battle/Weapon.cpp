@@ -16,7 +16,8 @@ void Weapon::Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType) {
 
 // On a floor the piece floats and glows; the same template in a hand does neither.
 void Weapon::ShowFloating(bool on) {
-  if (engine::Animator* floatAnim = Node()->GetComponent<engine::Animator>()) floatAnim->SetEnabled(on);
+  if (engine::Animator* floatAnim = Node()->GetComponent<engine::Animator>())
+    floatAnim->SetEnabled(on);
   if (engine::SceneNode* glow = Node()->Find("Glow")) glow->SetActive(on);
 }
 

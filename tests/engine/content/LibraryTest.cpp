@@ -220,7 +220,8 @@ TEST_F(LibraryTest, SceneReferenceToItsOwnRootIsAnError) {
   ASSERT_TRUE(library.Load(files.Dir()));
   for (const char* target : {".", ""}) {
     const std::string json = std::string(R"({"nodes": [{"name": "A", "components": [
-        {"type": "Probe", "fields": {"target": {"node": ")") + target + R"("}}}]}]})";
+        {"type": "Probe", "fields": {"target": {"node": ")") +
+                             target + R"("}}}]}]})";
     EXPECT_FALSE(library.LoadSceneText(json, "scenes/Self.json")) << target;
     ASSERT_FALSE(library.Errors().empty());
     EXPECT_EQ(library.Errors().back().path, "nodes[0].components[0].fields.target");

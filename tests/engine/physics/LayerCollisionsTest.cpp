@@ -1,8 +1,8 @@
 // Layer pairs set from content stop colliding; the rest still do.
+#include "PhysicsFixture.h"
 #include "engine/base/Log.h"
 #include "engine/physics/LayerCollisions.h"
 #include "engine/scene/Layers.h"
-#include "PhysicsFixture.h"
 
 namespace physicstest {
 
