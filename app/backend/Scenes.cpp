@@ -1,5 +1,6 @@
 #include "app/backend/Scenes.h"
 
+#include "app/backend/BattleScene.h"
 #include "app/backend/Showcase.h"
 
 namespace app {
@@ -8,6 +9,8 @@ namespace {
 
 const NamedScene kScenes[] = {
     {"showcase", [] { return SceneBuilder(BuildShowcase); }, "the engine showcase"},
+    {"battle", [] { return SceneBuilder(BuildBattle); }, "a level on the battlefield (--level N)"},
+    {"duel", [] { return SceneBuilder(BuildDuel); }, "two commanders fighting on one floor"},
 };
 
 }  // namespace
