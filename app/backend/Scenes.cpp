@@ -1,5 +1,6 @@
 #include "app/backend/Scenes.h"
 
+#include "app/backend/BattleScene.h"
 #include "app/backend/GameScene.h"
 #include "app/backend/Showcase.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 const NamedScene kScenes[] = {
     {"game", [] { return SceneBuilder(BuildGame); }, "the game"},
+    {"battle", [] { return SceneBuilder(BuildBattle); }, "a level on the battlefield (--level N)"},
+    {"duel", [] { return SceneBuilder(BuildDuel); }, "two commanders fighting on one floor"},
     {"showcase", [] { return SceneBuilder(BuildShowcase); }, "the engine showcase"},
 };
 

@@ -13,6 +13,7 @@
 #include "engine/content/NodeReader.h"
 #include "engine/content/RefResolver.h"
 #include "engine/json/JsonParse.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 
@@ -98,6 +99,7 @@ bool ContentLibrary::Load(const std::string& directory) {
   }
   std::vector<PendingTemplate> pending;
   LoadLayers();
+  LoadMaterials();
   LoadClips();
   for (const ContentFile& f : ListJson(directory, "anim/controllers")) {
     JsonDocument doc = ParseFile(f.path, f.source);
@@ -152,6 +154,41 @@ void ContentLibrary::LoadLayers() {
     }
     used[index] = m.key;
     Layers::SetName(index, m.key);
+  }
+}
+
+// Named surface colours: {"Name": colour} or {"Name": {"color": c, "outline": c}}.
+void ContentLibrary::LoadMaterials() {
+  const std::string source = "materials.json";
+  std::error_code ec;
+  if (!fs::exists(fs::path(m_directory) / source, ec)) return;
+  JsonDocument doc = ParseFile((fs::path(m_directory) / source).string(), source);
+  LoadContext ctx(source, m_errors);
+  if (!doc) {
+    ParseFailed(ctx, doc);
+    return;
+  }
+  JsonPath root;
+  if (!content::ExpectObject(ctx, doc.Root(), root)) return;
+  for (const JsonMember& m : doc.Root().Members()) {
+    const JsonPath at = root.Key(m.key);
+    Color color = Color::White();
+    Color outline = Color::Clear();
+    if (m.value.IsObject()) {
+      if (!content::CheckKeys(ctx, m.value, at, {"color", "outline"})) continue;
+      const JsonValue* c = m.value.Find("color");
+      if (!c) {
+        ctx.Fail(at, "a material needs a \"color\"");
+        continue;
+      }
+      if (!content::ReadColorValue(ctx, *c, at.Key("color"), color)) continue;
+      if (const JsonValue* o = m.value.Find("outline");
+          o && !content::ReadColorValue(ctx, *o, at.Key("outline"), outline))
+        continue;
+    } else if (!content::ReadColorValue(ctx, m.value, at, color)) {
+      continue;
+    }
+    MaterialLibrary::Define(m.key, color).SetOutlineColor(outline);
   }
 }
 

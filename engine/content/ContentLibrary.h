@@ -72,6 +72,7 @@ class ContentLibrary {
   struct PendingTemplate;
 
   void LoadLayers();
+  void LoadMaterials();
   void LoadClips();
   void LoadControllers();
   void LoadTemplates();

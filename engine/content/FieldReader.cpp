@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/scene/EnumNames.h"
 #include "engine/content/FieldWidth.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/Layers.h"
 
 namespace engine::content {
@@ -295,6 +295,10 @@ bool ReadValue(LoadContext& ctx, const FieldInfo& f, FieldKind kind, void* p, co
 }
 
 }  // namespace
+
+bool ReadColorValue(LoadContext& ctx, const JsonValue& v, const JsonPath& at, Color& out) {
+  return ReadColor(ctx, v, at, out);
+}
 
 bool ReadFields(LoadContext& ctx, const TypeInfo& type, void* owner, const JsonValue& fields,
                 const JsonPath& at) {

@@ -20,6 +20,7 @@ bool ReadVec3(LoadContext& ctx, const JsonValue& v, const JsonPath& at, Vec3& ou
 bool ReadRotation(LoadContext& ctx, const JsonValue& v, const JsonPath& at, Quat& out);
 bool ReadFloat(LoadContext& ctx, const JsonValue& v, const JsonPath& at, float& out);
 bool ReadString(LoadContext& ctx, const JsonValue& v, const JsonPath& at, std::string& out);
+bool ReadColorValue(LoadContext& ctx, const JsonValue& v, const JsonPath& at, Color& out);
 bool ReadBool(LoadContext& ctx, const JsonValue& v, const JsonPath& at, bool& out);
 bool ReadInt(LoadContext& ctx, const JsonValue& v, const JsonPath& at, int& out, long long min,
              long long max);

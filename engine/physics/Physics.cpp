@@ -2,6 +2,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/LayerCollisions.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RigidBody.h"
 
@@ -23,6 +24,7 @@ void RegisterPhysicsTypes() {
   (void)RigidBody::StaticType();
   (void)ConfigurableJoint::StaticType();
   (void)JointDrive::StaticType();
+  (void)LayerCollisions::StaticType();
 }
 
 }  // namespace engine

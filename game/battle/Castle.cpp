@@ -29,6 +29,12 @@ Floor* Castle::SpawnFloor(FloorData* record) {
   return floor;
 }
 
+void Castle::SetPlayerType(PlayerType playerType) {
+  m_playerType = playerType;
+  for (const auto& f : m_floors)
+    if (Floor* floor = f.Get()) floor->ApplySideLook();
+}
+
 void Castle::Init(CastleData* castleData, PlayerType playerType) {
   m_playerType = playerType;
   float y = 0;

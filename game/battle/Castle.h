@@ -23,7 +23,8 @@ class Castle : public Vorn::VornBehaviour {
   const std::vector<engine::Ref<Floor>>& Floors() const { return m_floors; }
   int FloorCount() const { return static_cast<int>(m_floors.size()); }
   PlayerType GetPlayerType() const { return m_playerType; }
-  void SetPlayerType(PlayerType playerType) { m_playerType = playerType; }
+  // Also turns the floors' look to the side.
+  void SetPlayerType(PlayerType playerType);
   bool haveBoss() const;
 
   // The record must outlive the castle's souls (the level copy owns it).

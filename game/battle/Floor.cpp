@@ -97,6 +97,7 @@ void Floor::Init(Castle* castle, FloorData* floorData) {
   m_castle = castle;
   m_floorData = floorData;
   SetActiveWallAll(true);
+  ApplySideLook();
   if (floorData) InitSouls(floorData->souls);
   SetIsDoorLocked(floorData && floorData->isDoorLocked);
   SetWallTop(false);
@@ -195,6 +196,21 @@ void Floor::SetWallTop(bool isTop) {
   }
   SetShown(WallNormal, !isTop);
   SetShown(WallTop, isTop);
+}
+
+// The player's storeys are sand with a blue flag, the enemy's grey with a red one.
+void Floor::ApplySideLook() {
+  const bool warm = GetPlayerType() == PlayerType::Player;
+  for (const auto& wall : walls) {
+    engine::SceneNode* w = wall.Get();
+    if (!w) continue;
+    if (engine::SceneNode* n = w->Find("Warm")) n->SetActive(warm);
+    if (engine::SceneNode* n = w->Find("Cool")) n->SetActive(!warm);
+  }
+  if (engine::SceneNode* top = WallTop.Get()) {
+    if (engine::SceneNode* n = top->Find("FlagWarm")) n->SetActive(warm);
+    if (engine::SceneNode* n = top->Find("FlagCool")) n->SetActive(!warm);
+  }
 }
 
 void Floor::SetIsDoorLocked(bool locked) { SetShown(DoorLocked, locked); }

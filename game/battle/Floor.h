@@ -65,6 +65,8 @@ class Floor : public SoulFloor {
 
   void SetWallTop(bool isTop);
   void SetIsDoorLocked(bool locked) override;
+  // Warm walls and flag on the player's side, cool ones on the enemy's.
+  void ApplySideLook();
   void SetEnabledPSSelectGuide(bool enabled);
   void SetEnabledPSSelecting(bool enabled);
 

@@ -1,5 +1,6 @@
 #include "game/battle/Weapon.h"
 
+#include "engine/anim/Animator.h"
 #include "game/battle/SoulServices.h"
 #include "game/battle/StatShow.h"
 
@@ -10,6 +11,19 @@ BX_REGISTER(Weapon, Soul, BX_FIELD(timeAnimationHide));
 void Weapon::Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType) {
   SetLocalScale({1, 1, 1});
   Soul::Init(soulData, floor, playerType);
+  ShowFloating(true);
+}
+
+// On a floor the piece floats and glows; the same template in a hand does neither.
+void Weapon::ShowFloating(bool on) {
+  if (engine::Animator* floatAnim = Node()->GetComponent<engine::Animator>())
+    floatAnim->SetEnabled(on);
+  if (engine::SceneNode* glow = Node()->Find("Glow")) glow->SetActive(on);
+}
+
+void Weapon::ResetAll() {
+  Soul::ResetAll();
+  ShowFloating(false);
 }
 
 void Weapon::SetParent(engine::SceneNode* parent, engine::Vec3 position, Vorn::Space space) {

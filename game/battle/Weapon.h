@@ -13,6 +13,7 @@ class Weapon : public Soul {
 
   void Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType) override;
   void OnDead() override;
+  void ResetAll() override;
   // Lifts the position by half the soul's height.
   void SetParent(engine::SceneNode* parent, engine::Vec3 position,
                  Vorn::Space space = Vorn::Space::Local) override;
@@ -21,6 +22,8 @@ class Weapon : public Soul {
 
   void Collect();
   void AnimationHide();
+  // The floor look: the float animator and the glow (shields have no glow).
+  void ShowFloating(bool on);
 };
 
 }  // namespace game

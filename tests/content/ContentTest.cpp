@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Gallery.h"
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/content/ContentLibrary.h"
@@ -18,6 +18,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -28,7 +29,24 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/battle/Castle.h"
+#include "game/battle/Chest.h"
+#include "game/battle/Commander.h"
+#include "game/battle/Floor.h"
+#include "game/battle/FloorBreakEffect.h"
+#include "game/battle/Girl.h"
+#include "game/battle/HitAttack.h"
+#include "game/battle/Key.h"
+#include "game/battle/PS.h"
+#include "game/battle/PSBloodSlash.h"
+#include "game/battle/Player.h"
+#include "game/battle/PlayerSkin.h"
+#include "game/battle/RagDoll.h"
+#include "game/battle/StatShow.h"
+#include "game/battle/StateBehaviours.h"
 #include "game/battle/TemplateManager.h"
+#include "game/battle/Trap.h"
+#include "game/battle/Weapon.h"
 #include "game/economy/ItemSkinCatalogue.h"
 #include "support/WorldFixture.h"
 
@@ -36,17 +54,6 @@ using namespace engine;
 using game::TemplateManager;
 
 namespace {
-
-// Hears the attack states' hits, as the commander will.
-class HitCounter : public Behaviour, public AnimationEventReceiver {
-  BX_BEHAVIOUR(HitCounter)
- public:
-  int hits = 0;
-  void OnAnimationEvent(Animator&, std::string_view name) override {
-    if (name == "Hit") ++hits;
-  }
-};
-BX_REGISTER(HitCounter, Behaviour);
 
 const char* const kCommanders[] = {"PlayerCommander", "PlayerGiant",   "MonsterGrunt",
                                    "MonsterBrute",    "MonsterArcher", "MonsterOrc",
@@ -122,6 +129,114 @@ TEST_F(ContentTest, EveryCatalogueNameIsARealTemplate) {
     // The library's own template, not a placeholder of the same name.
     EXPECT_EQ(t, library.Template(t->Name())) << t->Name();
   }
+}
+
+// What each spawner casts its copy to: a template without it would spawn as nothing.
+TEST_F(ContentTest, EveryCatalogueTemplateCarriesTheBehaviourItsSpawnerAsksFor) {
+  SceneNode* node = Node("TemplateManager");
+  TemplateManager* tm = node->AddComponent<TemplateManager>();
+  struct Expect {
+    const char* what;
+    std::vector<SceneNode*> templates;
+    bool (*has)(SceneNode&);
+  };
+  auto list = [](const std::vector<TemplateManager::NodeRef>& refs) {
+    std::vector<SceneNode*> out;
+    for (const auto& r : refs) out.push_back(r.Get());
+    return out;
+  };
+  std::vector<SceneNode*> weapons;
+  for (const auto& info : tm->WeaponInfos) weapons.push_back(info.WeaponObj.Get());
+  const Expect table[] = {
+      {"Player", list(tm->Players),
+       [](SceneNode& t) { return t.GetComponent<game::Player>() != nullptr; }},
+      {"Commander", list(tm->Monsters),
+       [](SceneNode& t) { return t.GetComponent<game::Commander>() != nullptr; }},
+      {"Trap", list(tm->Traps),
+       [](SceneNode& t) { return t.GetComponent<game::Trap>() != nullptr; }},
+      {"Weapon", list(tm->Shields),
+       [](SceneNode& t) { return t.GetComponent<game::Weapon>() != nullptr; }},
+      {"Weapon", weapons, [](SceneNode& t) { return t.GetComponent<game::Weapon>() != nullptr; }},
+      {"Girl",
+       {tm->Girl.Get()},
+       [](SceneNode& t) { return t.GetComponent<game::Girl>() != nullptr; }},
+      {"Floor",
+       {tm->Floor.Get()},
+       [](SceneNode& t) { return t.GetComponent<game::Floor>() != nullptr; }},
+      {"Castle",
+       {tm->Castle.Get()},
+       [](SceneNode& t) { return t.GetComponent<game::Castle>() != nullptr; }},
+      {"Chest",
+       {tm->Chest.Get()},
+       [](SceneNode& t) { return t.GetComponent<game::Chest>() != nullptr; }},
+      {"Key", {tm->Key.Get()}, [](SceneNode& t) { return t.GetComponent<game::Key>() != nullptr; }},
+      {"StatShow",
+       {tm->Stat.Get()},
+       [](SceneNode& t) { return t.GetComponent<game::StatShow>() != nullptr; }},
+      {"FloorBreakEffect",
+       {tm->PSFloorBreak.Get()},
+       [](SceneNode& t) { return t.GetComponent<game::FloorBreakEffect>() != nullptr; }},
+      {"PSBloodSlash",
+       {tm->PSBloodSlash.Get()},
+       [](SceneNode& t) { return t.GetComponent<game::PSBloodSlash>() != nullptr; }},
+      {"PS",
+       {library.Template("PSUpgrade"), library.Template("PSCrack")},
+       [](SceneNode& t) { return t.GetComponent<game::PS>() != nullptr; }},
+  };
+  for (const Expect& e : table) {
+    for (SceneNode* t : e.templates) {
+      ASSERT_NE(t, nullptr) << e.what;
+      EXPECT_TRUE(e.has(*t)) << t->Name() << " has no " << e.what;
+    }
+  }
+  // The references the game follows are filled in.
+  for (SceneNode* t : list(tm->Monsters)) {
+    SCOPED_TRACE(t->Name());
+    auto* c = t->GetComponent<game::Commander>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->m_stateMachine.Get(), nullptr);
+    game::RagDoll* rd = c->m_ragDoll.Get();
+    ASSERT_NE(rd, nullptr);
+    for (auto* j :
+         {&rd->hip, &rd->midle, &rd->head, &rd->LeftUpLeg, &rd->LeftLeg, &rd->RightUpLeg,
+          &rd->RightLeg, &rd->LeftArm, &rd->LeftForeArm, &rd->RightArm, &rd->RightForeArm})
+      EXPECT_NE(j->Get(), nullptr);
+  }
+  for (SceneNode* t : list(tm->Players)) {
+    SCOPED_TRACE(t->Name());
+    auto* p = t->GetComponent<game::Player>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(t->Layer(), Layers::IndexOf("Player"));  // the press ray's target
+    EXPECT_EQ(p->PlayerInfos.size(), 3u);
+    for (const auto& info : p->PlayerInfos) {
+      ASSERT_NE(info.Get(), nullptr);
+      EXPECT_NE(info->SoundAttack.Get(), nullptr);
+      EXPECT_NE(info->hipBody.Get(), nullptr);
+      EXPECT_NE(info->aniamtor.Get(), nullptr);
+      EXPECT_EQ(info->ragDoll.Get(), p->m_ragDoll.Get());
+    }
+    EXPECT_NE(p->m_soundHurt.Get(), nullptr);
+    EXPECT_NE(p->PSCry.Get(), nullptr);
+    game::PlayerSkin* skin = p->m_playerSkin.Get();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_NE(skin->headPosition.Get(), nullptr);
+    EXPECT_NE(skin->weaponRightPosition.Get(), nullptr);
+    EXPECT_NE(skin->weaponLeftPosition.Get(), nullptr);
+    EXPECT_EQ(skin->materialBody, "PlayerSkin");
+  }
+  auto* floor = tm->Floor->GetComponent<game::Floor>();
+  EXPECT_NEAR(floor->boxCollider->size.x, 3.6f, 1e-4f);
+  for (auto* n : {&floor->BreakPos, &floor->DoorLocked, &floor->WallNormal, &floor->WallTop,
+                  &floor->PSSelectGuide, &floor->PSSelecting})
+    EXPECT_NE(n->Get(), nullptr);
+  ASSERT_EQ(floor->walls.size(), 1u);
+  auto* stat = tm->Stat->GetComponent<game::StatShow>();
+  EXPECT_NE(stat->textLabel.Get(), nullptr);
+  auto* chest = tm->Chest->GetComponent<game::Chest>();
+  EXPECT_NE(chest->m_stateMachine.Get(), nullptr);
+  EXPECT_NE(chest->PSCoin.Get(), nullptr);
+  // The skin colour the player's parts name comes from content.
+  EXPECT_NE(MaterialLibrary::Find("PlayerSkin"), nullptr);
 }
 
 TEST_F(ContentTest, EverySkinNamesRealTemplates) {
@@ -259,19 +374,37 @@ TEST_F(ContentTest, ControllersHaveTheParametersAndStatesTheGameSets) {
 }
 
 TEST_F(ContentTest, AttackStatesLandTheirHitsAndGoBackToIdle) {
+  auto controller = library.Controller("Commander");
+  ASSERT_NE(controller, nullptr);
   SceneNode* c = library.Instantiate("MonsterOrc");
   ASSERT_NE(c, nullptr);
-  HitCounter* counter = c->AddComponent<HitCounter>();
   Animator* a = c->Find("Model")->GetComponent<Animator>();
+  using Mode = game::RagDoll::ForceAttackMode;
   struct Case {
     int attackType;
     const char* state;
-    int hits;
+    std::vector<Mode> modes;
   };
   for (const Case& k :
-       {Case{0, "Attack", 1}, Case{1, "AttackThrust", 1}, Case{2, "AttackDual", 2}}) {
+       {Case{0, "Attack", {Mode::Complete}}, Case{1, "AttackThrust", {Mode::Complete}},
+        Case{2, "AttackDual", {Mode::Head, Mode::Complete}}}) {
     SCOPED_TRACE(k.state);
-    counter->hits = 0;
+    // The hits as content sets them: the finishing one throws the victim.
+    int index = controller->FindState(k.state);
+    ASSERT_GE(index, 0);
+    const game::AttackBehaviour* attack = nullptr;
+    for (const auto& b : controller->states[std::size_t(index)].behaviours)
+      if (auto* ab = dynamic_cast<const game::AttackBehaviour*>(b.get())) attack = ab;
+    ASSERT_NE(attack, nullptr);
+    std::vector<Mode> modes;
+    float last = 0;
+    for (const game::HitAttack& h : attack->HitAttacks) {
+      modes.push_back(h.forceAttackMode);
+      EXPECT_GT(h.percent, last);
+      EXPECT_LT(h.percent, 0.98f);  // lands before the state leaves
+      last = h.percent;
+    }
+    EXPECT_EQ(modes, k.modes);
     a->SetInteger("AttackType", k.attackType);
     a->SetBool("Idle", false);
     a->SetBool("Attack", true);
@@ -281,8 +414,22 @@ TEST_F(ContentTest, AttackStatesLandTheirHitsAndGoBackToIdle) {
     a->SetBool("Attack", false);
     Advance(1.2);
     EXPECT_TRUE(a->IsInState("Idle"));
-    EXPECT_EQ(counter->hits, k.hits);
   }
+  // The give and the chest's opening have the behaviours that end them.
+  int give = controller->FindState("Give");
+  ASSERT_GE(give, 0);
+  ASSERT_EQ(controller->states[std::size_t(give)].behaviours.size(), 1u);
+  EXPECT_NE(dynamic_cast<const game::GiveBehaviour*>(
+                controller->states[std::size_t(give)].behaviours[0].get()),
+            nullptr);
+  auto chest = library.Controller("Chest");
+  ASSERT_NE(chest, nullptr);
+  int open = chest->FindState("Open");
+  ASSERT_GE(open, 0);
+  ASSERT_EQ(chest->states[std::size_t(open)].behaviours.size(), 1u);
+  EXPECT_NE(dynamic_cast<const game::ChestBehaviour*>(
+                chest->states[std::size_t(open)].behaviours[0].get()),
+            nullptr);
 }
 
 TEST_F(ContentTest, GalleryScenesWakeEveryTemplateWithoutAWarning) {
@@ -322,7 +469,10 @@ TEST_F(ContentTest, EveryRagdollComesToRestOnTheGround) {
     std::vector<RigidBody*> bodies;
     c->GetComponentsInChildren(bodies);
     ASSERT_EQ(bodies.size(), 11u);
-    for (RigidBody* b : bodies) b->SetKinematic(false);
+    // Let go as a finished commander is: the whole body free, the springs soft.
+    auto* ragdoll = c->GetComponent<game::RagDoll>();
+    ASSERT_NE(ragdoll, nullptr);
+    ragdoll->OnTriggerAttackComplete();
     Advance(6);
     for (RigidBody* b : bodies) {
       Vec3 p = b->Node()->Position();

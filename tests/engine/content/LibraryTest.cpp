@@ -3,6 +3,7 @@
 #include "ContentTestSupport.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Log.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 
@@ -219,7 +220,8 @@ TEST_F(LibraryTest, SceneReferenceToItsOwnRootIsAnError) {
   ASSERT_TRUE(library.Load(files.Dir()));
   for (const char* target : {".", ""}) {
     const std::string json = std::string(R"({"nodes": [{"name": "A", "components": [
-        {"type": "Probe", "fields": {"target": {"node": ")") + target + R"("}}}]}]})";
+        {"type": "Probe", "fields": {"target": {"node": ")") +
+                             target + R"("}}}]}]})";
     EXPECT_FALSE(library.LoadSceneText(json, "scenes/Self.json")) << target;
     ASSERT_FALSE(library.Errors().empty());
     EXPECT_EQ(library.Errors().back().path, "nodes[0].components[0].fields.target");
@@ -232,4 +234,33 @@ TEST_F(LibraryTest, MissingFolderIsAnError) {
   EXPECT_FALSE(library.Load(files.Dir() + "/nowhere"));
   ASSERT_EQ(library.Errors().size(), 1u);
   EXPECT_EQ(library.Errors()[0].message, "content folder not found");
+}
+
+TEST_F(LibraryTest, MaterialsFileDefinesNamedColoursAndReportsBadEntries) {
+  WriteGoodFolder();
+  files.Write("materials.json", R"({
+    "TestSkin": "#ff8000",
+    "TestStone": {"color": [0.5, 0.5, 0.5], "outline": "#000000"},
+    "TestBadColour": "orange",
+    "TestNoColour": {"outline": "#000000"},
+    "TestExtraKey": {"color": "#ffffff", "shine": 1}
+  })");
+  LogCapture log;
+  EXPECT_FALSE(library.Load(files.Dir()));
+  Material* skin = MaterialLibrary::Find("TestSkin");
+  ASSERT_NE(skin, nullptr);
+  EXPECT_NEAR(skin->GetColor().g, 128 / 255.0f, 1e-3f);
+  Material* stone = MaterialLibrary::Find("TestStone");
+  ASSERT_NE(stone, nullptr);
+  EXPECT_FLOAT_EQ(stone->OutlineColor().a, 1);
+  EXPECT_EQ(MaterialLibrary::Find("TestBadColour"), nullptr);
+  EXPECT_EQ(MaterialLibrary::Find("TestNoColour"), nullptr);
+  EXPECT_EQ(MaterialLibrary::Find("TestExtraKey"), nullptr);
+  std::vector<std::string> errors;
+  for (const auto& e : library.Errors()) errors.push_back(e.file + ": " + e.path);
+  EXPECT_EQ(errors, (std::vector<std::string>{"materials.json: TestBadColour",
+                                              "materials.json: TestNoColour",
+                                              "materials.json: TestExtraKey.shine"}));
+  // The rest of the folder still loads.
+  EXPECT_NE(library.Template("Fighter"), nullptr);
 }

@@ -32,12 +32,13 @@ class RigTest : public testsupport::WorldTest {
     ASSERT_NE(library.Template("Humanoid"), nullptr);
   }
 
-  // Problems in the files the rig is made of (other content is not ours to judge here).
+  // Problems in the files the rig is made of (other content is not ours to judge here: the
+  // game's controllers and templates name game types this engine test does not link).
   std::string RigErrors() const {
     std::string out;
     for (const auto& e : library.Errors())
-      if (e.file == "layers.json" || e.file.rfind("anim/", 0) == 0 ||
-          e.file.rfind("templates/rig/", 0) == 0)
+      if (e.file == "layers.json" || e.file.rfind("anim/clips/", 0) == 0 ||
+          e.file == "anim/controllers/Humanoid.json" || e.file.rfind("templates/rig/", 0) == 0)
         out += e.ToString() + "\n";
     return out;
   }

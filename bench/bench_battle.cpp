@@ -1,0 +1,178 @@
+// The battlefield from the shipped content: building the largest level's map
+// from a warm pool and resetting it, a frame of the duel (two commanders
+// swinging, the loser thrown as a ragdoll, the winner's label counting up),
+// and a drawn frame of a built level at 540 x 960 in software.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioLibrary.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/PrefsStore.h"
+#include "game/battle/Castle.h"
+#include "game/battle/Commander.h"
+#include "game/battle/MapManager.h"
+#include "game/battle/Player.h"
+#include "game/level/LevelManager.h"
+#include "support/AllocCounter.h"
+#include "support/QuietMain.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The battle scene of content/ in a world of its own.
+struct Battlefield {
+  World world;
+  std::unique_ptr<ContentLibrary> library;
+
+  Battlefield() {
+    engine::SetPrefs(nullptr);
+    RegisterPhysicsTypes();
+    library = std::make_unique<ContentLibrary>(world);
+    library->Load(ContentLibrary::DefaultDirectory());
+    world.Services().SetContentFolder(ContentLibrary::DefaultDirectory());
+    world.Services().Set<ContentLibrary>(*library);
+    library->LoadScene("battle");
+    world.Tick(kFrame);  // Start(): levels and the catalogue are read
+  }
+  ~Battlefield() { world.Services().Remove<ContentLibrary>(*library); }
+
+  game::MapManager& Map() { return *game::MapManager::Instance; }
+
+  // The shipped level with the most souls.
+  game::LevelData Largest() {
+    game::LevelManager* levels = game::LevelManager::Instance;
+    int best = 1;
+    std::size_t most = 0;
+    for (int i = 1; i <= levels->LevelCount(); ++i) {
+      levels->currentLevel = i;
+      game::LevelData d = levels->GetCurrentLevelData();
+      std::size_t n = 0;
+      for (const auto& c : d.Castles)
+        for (const auto& f : c.floors) n += f.souls.size();
+      if (n > most) {
+        most = n;
+        best = i;
+      }
+    }
+    levels->currentLevel = best;
+    return levels->GetCurrentLevelData();
+  }
+};
+
+void BM_BuildAndResetLargestLevel(benchmark::State& state) {
+  Battlefield field;
+  const game::LevelData level = field.Largest();
+  // Warm the pool: every template the level spawns has copies waiting.
+  for (int i = 0; i < 3; ++i) {
+    field.Map().Init(level);
+    field.world.Tick(kFrame);
+    field.Map().ResetAll();
+    field.world.Tick(kFrame);
+  }
+  std::size_t allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game::LevelData copy = level;  // the level start's own copy, not the map's work
+    state.ResumeTiming();
+    std::size_t before = bench::AllocationCount();
+    field.Map().Init(std::move(copy));
+    field.Map().ResetAll();
+    allocs += bench::AllocationCount() - before;
+    state.PauseTiming();
+    field.world.Tick(kFrame);  // queued removals go
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_build"] =
+      benchmark::Counter(static_cast<double>(allocs) / double(state.iterations()));
+}
+BENCHMARK(BM_BuildAndResetLargestLevel)->Unit(benchmark::kMicrosecond);
+
+// One duel: the player (5) steps up to a commander (3) on its floor, both
+// swing, the commander is thrown and the player's label counts to 8.
+void StartDuel(Battlefield& field) {
+  game::MapManager& map = field.Map();
+  map.ResetAll();
+  game::LevelData level;
+  game::CastleData castle;
+  castle.data = {"", "Commander-4-3", ""};
+  level.Castles.push_back(castle);
+  level.PlayerStat = 5;
+  level.Init();
+  map.Init(level);
+  field.world.Tick(kFrame);
+  game::Player* player = map.GetPlayer();
+  std::vector<game::Soul*> foes =
+      game::MapManager::GetSoulsAt(map.CastleTarget(), game::SoulData::SoulType::Commander);
+  auto* foe = foes.empty() ? nullptr : dynamic_cast<game::Commander*>(foes.front());
+  if (!player || !foe) return;
+  player->Node()->SetParent(foe->Node()->Parent(), false);
+  Vec3 p = foe->Node()->LocalPosition();
+  player->SetLocalPosition({p.x - 0.9f, p.y, p.z});
+  player->Attack(foe);
+  foe->Attack(nullptr);
+}
+
+void BM_DuelFrame(benchmark::State& state) {
+  Battlefield field;
+  constexpr int kFrames = 150;  // 2.5 s: swing, hit, throw, lying, count
+  for (int warm = 0; warm < 2; ++warm) {
+    StartDuel(field);
+    for (int i = 0; i < kFrames; ++i) field.world.Tick(kFrame);
+  }
+  std::size_t allocs = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartDuel(field);
+    state.ResumeTiming();
+    std::size_t before = bench::AllocationCount();
+    for (int i = 0; i < kFrames; ++i) field.world.Tick(kFrame);
+    allocs += bench::AllocationCount() - before;
+    frames += kFrames;
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocs) / double(frames));
+  state.counters["frame"] = benchmark::Counter(
+      static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DrawnFrameOfLargestLevel(benchmark::State& state) {
+  auto device = RenderDevice::CreateOffscreen(540, 960);
+  if (!device) {
+    state.SkipWithError("no offscreen device");
+    return;
+  }
+  {
+    Battlefield field;
+    auto& render = field.world.System<RenderSystem>();
+    render.SetDevice(device.get());
+    field.Map().Init(field.Largest());
+    for (int i = 0; i < 60; ++i) field.world.Tick(kFrame);
+    std::size_t allocs = 0;
+    for (auto _ : state) {
+      std::size_t before = bench::AllocationCount();
+      field.world.Tick(kFrame);
+      allocs += bench::AllocationCount() - before;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs) / double(state.iterations()));
+    field.Map().ResetAll();
+    field.world.Tick(kFrame);
+    render.SetDevice(nullptr);
+  }
+}
+BENCHMARK(BM_DrawnFrameOfLargestLevel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }
