@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--render", run.render, "Headless: draw every frame offscreen");
   cli.add_option("--screenshot", run.screenshot, "Headless: save the last frame as a PNG");
   cli.add_flag("--log-haptics", run.logHaptics, "Write vibration requests to the log");
-  std::string sceneName = "showcase";
+  std::string sceneName = "game";
   int level = 0;
   cli.add_option("--scene", sceneName, "Scene to run (" + app::SceneNames() + ")")
       ->capture_default_str();
