@@ -294,7 +294,9 @@ void World::Tick(float dt) {
   g_current = this;
   m_inFrame = true;
   if (!std::isfinite(dt)) dt = 0;  // a broken clock must not poison game time
-  dt = std::clamp(dt, 0.0f, kMaxDeltaTime) * m_timeScale;
+  dt = std::clamp(dt, 0.0f, kMaxDeltaTime);
+  m_unscaledDeltaTime = dt;
+  dt *= m_timeScale;
   m_deltaTime = dt;
   m_time += dt;
   ++m_frame;
