@@ -10,6 +10,7 @@
 #include "app/backend/Showcase.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
+#include "game/services/AdsOptions.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Brawnix - a puzzle-battle game for phones held upright"};
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
   cli.add_flag("--render", run.render, "Headless: draw every frame offscreen");
   cli.add_option("--screenshot", run.screenshot, "Headless: save the last frame as a PNG");
   cli.add_flag("--log-haptics", run.logHaptics, "Write vibration requests to the log");
+  std::string ads;
+  cli.add_option("--ads", ads,
+                 "Simulated ad network: off, always, fail, noshow or a fill rate 0..1")
+      ->check([](const std::string& s) {
+        return game::ParseAdsBehaviour(s) ? std::string() : "off, always, fail, noshow or 0..1";
+      });
 
   // Global options may also follow a subcommand (`levels generate --seed 7`).
   cli.fallthrough();
@@ -54,6 +61,8 @@ int main(int argc, char** argv) {
   }
 
   app::ApplySeed(opts);
+  game::SetAdsOptions({ads.empty() ? game::AdsBehaviour{} : *game::ParseAdsBehaviour(ads),
+                       engine::DataDirectory(opts.dataDir).string()});
   // The player's progress: one store file in the data folder, opened once.
   engine::SetPrefs(engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db"));
   // Until the game has its own scene, both modes run the engine showcase.

@@ -185,8 +185,8 @@ void World::DestroyNow(SceneNode* node) {
     if (n != node && !n->IsChildOf(node) && !inSubtree(n->m_parent)) doomed.push_back(n);
   for (SceneNode* n : doomed) {
     auto& siblings = n->m_parent->m_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [n](const auto& c) { return c.get() == n; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [n](const auto& c) { return c.get() == n; });
     if (it != siblings.end()) siblings.erase(it);  // frees the subtree below it
   }
 }

@@ -23,20 +23,28 @@ constexpr std::size_t kMaxRecordedRequests = 4096;
 // Typical revenue of one impression, in USD.
 double BaseRevenue(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return 0.0085;
-    case AdFormat::Rewarded: return 0.0142;
-    case AdFormat::Banner: return 0.0004;
-    case AdFormat::AppOpen: return 0.0061;
+    case AdFormat::Interstitial:
+      return 0.0085;
+    case AdFormat::Rewarded:
+      return 0.0142;
+    case AdFormat::Banner:
+      return 0.0004;
+    case AdFormat::AppOpen:
+      return 0.0061;
   }
   return 0;
 }
 
 const char* Placement(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return "inter_default";
-    case AdFormat::Rewarded: return "reward_default";
-    case AdFormat::Banner: return "banner_bottom";
-    case AdFormat::AppOpen: return "app_open";
+    case AdFormat::Interstitial:
+      return "inter_default";
+    case AdFormat::Rewarded:
+      return "reward_default";
+    case AdFormat::Banner:
+      return "banner_bottom";
+    case AdFormat::AppOpen:
+      return "app_open";
   }
   return "";
 }
@@ -45,10 +53,14 @@ const char* Placement(AdFormat format) {
 
 const char* AdFormatName(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
-    case AdFormat::Banner: return "banner";
-    case AdFormat::AppOpen: return "app_open";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::AppOpen:
+      return "app_open";
   }
   return "";
 }
@@ -72,11 +84,17 @@ bool AdNetwork::Fills() {
   float rate = 0;
   switch (m_behaviour.mode) {
     case AdsMode::Always:
-    case AdsMode::NoShow: return true;
+    case AdsMode::NoShow:
+      return true;
     case AdsMode::Off:
-    case AdsMode::Fail: return false;
-    case AdsMode::Rate: rate = m_behaviour.fillRate; break;
-    case AdsMode::Settings: rate = m_tuning.fillRate; break;
+    case AdsMode::Fail:
+      return false;
+    case AdsMode::Rate:
+      rate = m_behaviour.fillRate;
+      break;
+    case AdsMode::Settings:
+      rate = m_tuning.fillRate;
+      break;
   }
   if (rate >= 1) return true;
   return rate > 0 && engine::Random::Value() < rate;
@@ -84,12 +102,15 @@ bool AdNetwork::Fills() {
 
 bool AdNetwork::DisplayFails() {
   switch (m_behaviour.mode) {
-    case AdsMode::NoShow: return true;
+    case AdsMode::NoShow:
+      return true;
     case AdsMode::Always:
     case AdsMode::Off:
-    case AdsMode::Fail: return false;
+    case AdsMode::Fail:
+      return false;
     case AdsMode::Rate:
-    case AdsMode::Settings: break;
+    case AdsMode::Settings:
+      break;
   }
   const float rate = m_tuning.displayFailRate;
   if (rate >= 1) return true;

@@ -90,8 +90,7 @@ class AdNetwork : public engine::Behaviour {
 
   // ---- app-open SDK
   // Answers once, after the load wait: the ad, or an error text.
-  void LoadAppOpen(const std::string& unitId,
-                   engine::Callback<AppOpenAd, std::string> onComplete);
+  void LoadAppOpen(const std::string& unitId, engine::Callback<AppOpenAd, std::string> onComplete);
   void ShowAppOpen(const AppOpenAd& ad, AppOpenCallbacks callbacks);
 
   // ---- app-state notifier (fed by the application's pause and resume)

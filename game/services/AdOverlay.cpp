@@ -38,8 +38,8 @@ RectTransform* Rect(SceneNode* n, Vec2 anchor, Vec2 pos, Vec2 size) {
   return rt;
 }
 
-Text* Label(engine::World& w, SceneNode* parent, const char* name, Vec2 anchor, Vec2 pos,
-            Vec2 size, float fontSize, Color colour) {
+Text* Label(engine::World& w, SceneNode* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
+            float fontSize, Color colour) {
   SceneNode* n = w.CreateNode(name, parent);
   Rect(n, anchor, pos, size);
   auto* t = n->AddComponent<Text>();
@@ -84,8 +84,8 @@ void AdOverlay::Build() {
   dim->AddComponent<Image>()->color = kDim;
 
   const Vec2 mid{0.5f, 0.5f}, top{0.5f, 1}, topRight{1, 1};
-  Image* card = Shape(w, root, "Card", mid, {0, 0}, {900, 1320}, ImageShape::RoundedRect, kCard,
-                      48);
+  Image* card =
+      Shape(w, root, "Card", mid, {0, 0}, {900, 1320}, ImageShape::RoundedRect, kCard, 48);
   SceneNode* c = card->Node();
 
   m_badge = Label(w, c, "Badge", {0, 1}, {150, -70}, {220, 56}, 30, kMuted);
@@ -110,17 +110,17 @@ void AdOverlay::Build() {
   ctaText->SetText("Play now");
 
   // Countdown: a bar that empties and its text.
-  Image* track = Shape(w, c, "Track", top, {0, -1175}, {780, 22}, ImageShape::RoundedRect, kTrack,
-                       11);
+  Image* track =
+      Shape(w, c, "Track", top, {0, -1175}, {780, 22}, ImageShape::RoundedRect, kTrack, 11);
   track->raycastTarget = false;
-  m_bar = Shape(w, track->Node(), "Bar", mid, {0, 0}, {780, 22}, ImageShape::RoundedRect, kAccent,
-                11);
+  m_bar =
+      Shape(w, track->Node(), "Bar", mid, {0, 0}, {780, 22}, ImageShape::RoundedRect, kAccent, 11);
   m_bar->type = engine::ImageType::Filled;
   m_bar->raycastTarget = false;
   m_countdown = Label(w, c, "Countdown", top, {0, -1250}, {780, 64}, 40, kInk);
 
-  Image* close = Shape(w, c, "Close", topRight, {-75, -75}, {110, 110}, ImageShape::Circle,
-                       Color{0.20f, 0.23f, 0.30f, 1});
+  Image* close = Shape(w, c, "Close", topRight, {-75, -75}, {110, 110}, ImageShape::RoundedRect,
+                       Color{0.20f, 0.23f, 0.30f, 1}, 40);
   m_close = close->Node()->AddComponent<engine::Button>();
   m_close->AddListener([this] { OnClose(); });
   Text* x = Label(w, close->Node(), "X", mid, {0, 4}, {90, 90}, 72, Color::White());
@@ -148,9 +148,7 @@ void AdOverlay::Open(Kind kind, float seconds, AdNetwork* network, int creative)
   ShowCountdown();
 }
 
-bool AdOverlay::CanClose() const {
-  return m_open && (m_kind == Kind::Rewarded || m_finished);
-}
+bool AdOverlay::CanClose() const { return m_open && (m_kind == Kind::Rewarded || m_finished); }
 
 void AdOverlay::OnClose() {
   if (!CanClose()) return;
@@ -186,7 +184,8 @@ void AdOverlay::ShowCountdown() {
   Text* t = m_countdown.Get();
   if (!t) return;
   if (m_finished) {
-    t->SetText(m_kind == Kind::Rewarded ? "Reward earned - close to collect" : "Tap the cross to close");
+    t->SetText(m_kind == Kind::Rewarded ? "Reward earned - close to collect"
+                                        : "Tap the cross to close");
   } else if (m_kind == Kind::Rewarded) {
     t->SetText("Reward in " + std::to_string(second) + " s");
   } else {

@@ -53,7 +53,7 @@ bool AdsJournal::Open(std::string& error) {
     return false;
   }
   // A line cut short by an earlier crash must not swallow the next one.
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > 0) {
     int rd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     char last = '\n';

@@ -113,8 +113,8 @@ AdsSettingsResult ParseAdsSettings(std::string_view text, std::string_view sourc
     float value = 0;
     if (!r.ReadFloat(*v, at, value)) return {std::nullopt, r.Error().ToString()};
     if (value < t.min || value > t.max) {
-      r.Fail(at, "expected a number from " + std::to_string(t.min) + " to " +
-                     std::to_string(t.max));
+      r.Fail(at,
+             "expected a number from " + std::to_string(t.min) + " to " + std::to_string(t.max));
       return {std::nullopt, r.Error().ToString()};
     }
     s.tuning.*t.member = value;

@@ -9,21 +9,21 @@
 namespace game {
 
 struct AdNetworkTuning {
-  float fillRate = 0.9f;           // share of loads that fill, unless --ads says otherwise
-  float displayFailRate = 0.02f;   // share of shows that fail to display
-  float loadSeconds = 1.0f;        // game time from a load request to its answer
-  float interstitialSeconds = 5;   // before an interstitial can be closed
-  float rewardedSeconds = 15;      // a rewarded ad must run this long to pay
-  float appOpenSeconds = 3;        // before an app-open ad can be closed
-  float bannerRetrySeconds = 30;   // a banner that found no fill asks again after this
+  float fillRate = 0.9f;          // share of loads that fill, unless --ads says otherwise
+  float displayFailRate = 0.02f;  // share of shows that fail to display
+  float loadSeconds = 1.0f;       // game time from a load request to its answer
+  float interstitialSeconds = 5;  // before an interstitial can be closed
+  float rewardedSeconds = 15;     // a rewarded ad must run this long to pay
+  float appOpenSeconds = 3;       // before an app-open ad can be closed
+  float bannerRetrySeconds = 30;  // a banner that found no fill asks again after this
 };
 
 struct AdsSettings {
-  std::string sdkKey;             // 86 letters and digits
-  std::string appOpenUnitId;      // 38 characters: publisher part "/" unit number
-  std::string interstitialUnitId; // 16 lowercase hexadecimal digits
-  std::string rewardedUnitId;     // same form
-  std::string bannerUnitId;       // same form
+  std::string sdkKey;              // 86 letters and digits
+  std::string appOpenUnitId;       // 38 characters: publisher part "/" unit number
+  std::string interstitialUnitId;  // 16 lowercase hexadecimal digits
+  std::string rewardedUnitId;      // same form
+  std::string bannerUnitId;        // same form
   AdNetworkTuning tuning;
 };
 

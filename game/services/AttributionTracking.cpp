@@ -23,7 +23,8 @@ std::string AttributionTracking::JournalPath() const {
 void AttributionTracking::Write(const AdsRecord& record) {
   if (!m_journal) m_journal = std::make_unique<AdsJournal>(JournalPath());
   std::string error;
-  if (!m_journal->Append(record, error)) engine::Log::Info("Attribution record not written: " + error);
+  if (!m_journal->Append(record, error))
+    engine::Log::Info("Attribution record not written: " + error);
 }
 
 void AttributionTracking::LogEvent(const std::string& eventName) {

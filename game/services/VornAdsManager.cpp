@@ -125,7 +125,8 @@ void VornAdsManager::ShowInterstitial() {
   Network().Show(AdFormat::Interstitial, adInterUnitId);
   timeUpdate = 0;
   if (onInterAdsEvent) onInterAdsEvent();
-  if (AttributionTracking* t = AttributionTracking::Instance) t->RevenueInterstitialAds(adInterUnitId);
+  if (AttributionTracking* t = AttributionTracking::Instance)
+    t->RevenueInterstitialAds(adInterUnitId);
 }
 
 // ---- rewarded --------------------------------------------------------------
@@ -153,7 +154,8 @@ void VornAdsManager::InitializeRewardedAds() {
     if (reward) reward();
     m->timeUpdate = 0;
     if (m->onVideoRewardAdsEvent) m->onVideoRewardAdsEvent("ALL");
-    if (AttributionTracking* t = AttributionTracking::Instance) t->RevenueRewardAds(m->adRewardUnitId);
+    if (AttributionTracking* t = AttributionTracking::Instance)
+      t->RevenueRewardAds(m->adRewardUnitId);
   };
   c.onHidden = [self] {
     VornAdsManager* m = self.Get();

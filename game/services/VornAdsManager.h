@@ -51,7 +51,9 @@ class VornAdsManager : public Vorn::VornBehaviour {
   // `action` runs when the reward is earned, `actionFail` (if given) when
   // the ad closes, earned or not, or at once when no ad is ready.
   void ShowRewardedVideo(engine::Callback<> action, engine::Callback<> actionFail = {});
-  void AddVideoRewardCallBack(engine::Callback<> action) { videoRewardCallback = std::move(action); }
+  void AddVideoRewardCallBack(engine::Callback<> action) {
+    videoRewardCallback = std::move(action);
+  }
   void AddVideoRewardCallBackFail(engine::Callback<> action) {
     videoRewardCallbackFail = std::move(action);
   }

@@ -118,7 +118,8 @@ TEST_F(AdsTest, InvalidSettingsKeepAdsOffWithAClearError) {
     out << "{\"sdkKey\":\"" << std::string(86, 'k')
         << "\",\"appOpenUnitId\":\"pub-brawnix-test-0000000001/4815162342\","
            "\"interstitialUnitId\":\""
-        << secret << "\",\"rewardedUnitId\":\"0123456789abcdef\",\"bannerUnitId\":\"0123456789abcdef\"}";
+        << secret
+        << "\",\"rewardedUnitId\":\"0123456789abcdef\",\"bannerUnitId\":\"0123456789abcdef\"}";
   }
   LevelManager::SetContentFolder(folder + "/content");
   engine::LogCapture log;

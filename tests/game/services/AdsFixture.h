@@ -61,7 +61,8 @@ class AdsTest : public testsupport::WorldTest {
     return done();
   }
   void WaitForRewarded() {
-    ASSERT_TRUE(RunUntil([&] { return Net().IsReady(game::AdFormat::Rewarded, ads->adRewardUnitId); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return Net().IsReady(game::AdFormat::Rewarded, ads->adRewardUnitId); }));
   }
   void WaitForInterstitial() {
     ASSERT_TRUE(

@@ -30,7 +30,8 @@ std::string Settings(const std::string& key, const std::string& value, bool quot
     }
     text += (text.size() > 1 ? "," : "") + ("\"" + f[0] + "\":" + v);
   }
-  if (!replaced && !key.empty()) text += ",\"" + key + "\":" + (quote ? "\"" + value + "\"" : value);
+  if (!replaced && !key.empty())
+    text += ",\"" + key + "\":" + (quote ? "\"" + value + "\"" : value);
   return text + "}";
 }
 
@@ -111,14 +112,14 @@ TEST(AdsOptions, TheFlagsFormsAndNothingElse) {
     AdsMode mode;
     float rate;
   } cases[] = {
-      {"off", true, AdsMode::Off, 1},       {"always", true, AdsMode::Always, 1},
-      {"fail", true, AdsMode::Fail, 1},     {"noshow", true, AdsMode::NoShow, 1},
-      {"0.7", true, AdsMode::Rate, 0.7f},   {"0", true, AdsMode::Rate, 0},
-      {"1", true, AdsMode::Rate, 1},        {".25", true, AdsMode::Rate, 0.25f},
-      {"1.5", false, AdsMode::Rate, 0},     {"-0.5", false, AdsMode::Rate, 0},
-      {" 0.5", false, AdsMode::Rate, 0},    {"0x1p-1", false, AdsMode::Rate, 0},
-      {"inf", false, AdsMode::Rate, 0},     {"", false, AdsMode::Rate, 0},
-      {"ALWAYS", false, AdsMode::Rate, 0},  {"0.5.1", false, AdsMode::Rate, 0},
+      {"off", true, AdsMode::Off, 1},      {"always", true, AdsMode::Always, 1},
+      {"fail", true, AdsMode::Fail, 1},    {"noshow", true, AdsMode::NoShow, 1},
+      {"0.7", true, AdsMode::Rate, 0.7f},  {"0", true, AdsMode::Rate, 0},
+      {"1", true, AdsMode::Rate, 1},       {".25", true, AdsMode::Rate, 0.25f},
+      {"1.5", false, AdsMode::Rate, 0},    {"-0.5", false, AdsMode::Rate, 0},
+      {" 0.5", false, AdsMode::Rate, 0},   {"0x1p-1", false, AdsMode::Rate, 0},
+      {"inf", false, AdsMode::Rate, 0},    {"", false, AdsMode::Rate, 0},
+      {"ALWAYS", false, AdsMode::Rate, 0}, {"0.5.1", false, AdsMode::Rate, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
