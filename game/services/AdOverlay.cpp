@@ -205,9 +205,11 @@ void AdOverlay::Update() {
   ShowCountdown();
 }
 
-void AdOverlay::OnDestroy() {
-  if (m_open) GetWorld().SetTimeScale(m_savedTimeScale);
+void AdOverlay::OnDisable() {
+  if (!m_open) return;
   m_open = false;
+  GetWorld().SetTimeScale(m_savedTimeScale);
+  if (AdNetwork* n = m_network.Get()) n->OnOverlayClosed();
 }
 
 }  // namespace game

@@ -42,7 +42,9 @@ class AdOverlay : public engine::Behaviour {
   const std::string& CountdownText() const;
 
   void Update() override;
-  void OnDestroy() override;
+  // Taken off the screen by anything but its close button (its node switched
+  // off or destroyed): the game gets its time back and the ad counts as closed.
+  void OnDisable() override;
 
  private:
   void Build();

@@ -70,6 +70,17 @@ TEST_F(OverlayTest, TheGameStandsStillWhileAnAdIsUp) {
   EXPECT_TRUE(waiter->done);
 }
 
+// However the card goes away, the game never stays frozen.
+TEST_F(OverlayTest, ACardSwitchedOffGivesTheGameItsTimeBack) {
+  Start(AdsMode::Always);
+  ShowInterstitial();
+  Overlay()->Node()->SetActive(false);
+  EXPECT_EQ(world.TimeScale(), 1);
+  EXPECT_FALSE(Net().FullScreenAdShowing());
+  Advance(Tuning().loadSeconds + 0.1);  // game time runs, and the next ad loads
+  EXPECT_TRUE(Net().IsReady(AdFormat::Interstitial, ads->adInterUnitId));
+}
+
 TEST_F(OverlayTest, TheGameUnderneathGetsNoPresses) {
   Start(AdsMode::Always);
   engine::Button* play = GameButton();
