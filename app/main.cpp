@@ -12,6 +12,7 @@
 #include "app/backend/Scenes.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
+#include "game/services/AdsOptions.h"
 
 namespace {
 
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--level", level, "Level to show in the battle scene")
       ->check(CLI::Range(1, 100000));
+  std::string ads;
+  cli.add_option("--ads", ads,
+                 "Simulated ad network: off, always, fail, noshow or a fill rate 0..1")
+      ->check([](const std::string& s) {
+        return game::ParseAdsBehaviour(s) ? std::string() : "off, always, fail, noshow or 0..1";
+      });
 
   // Global options may also follow a subcommand (`levels generate --seed 7`).
   cli.fallthrough();
@@ -119,6 +126,8 @@ int main(int argc, char** argv) {
   }
 
   app::ApplySeed(opts);
+  game::SetAdsOptions({ads.empty() ? game::AdsBehaviour{} : *game::ParseAdsBehaviour(ads),
+                       engine::DataDirectory(opts.dataDir).string()});
   // The player's progress: one store file in the data folder, opened once.
   engine::SetPrefs(engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db"));
   app::SceneBuilder built = app::FindScene(sceneName);

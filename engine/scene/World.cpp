@@ -187,8 +187,8 @@ void World::DestroyNow(SceneNode* node) {
     if (n != node && !n->IsChildOf(node) && !inSubtree(n->m_parent)) doomed.push_back(n);
   for (SceneNode* n : doomed) {
     auto& siblings = n->m_parent->m_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [n](const auto& c) { return c.get() == n; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [n](const auto& c) { return c.get() == n; });
     if (it != siblings.end()) siblings.erase(it);  // frees the subtree below it
   }
 }
@@ -297,7 +297,9 @@ void World::Tick(float dt) {
   g_current = this;
   m_inFrame = true;
   if (!std::isfinite(dt)) dt = 0;  // a broken clock must not poison game time
-  dt = std::clamp(dt, 0.0f, kMaxDeltaTime) * m_timeScale;
+  dt = std::clamp(dt, 0.0f, kMaxDeltaTime);
+  m_unscaledDeltaTime = dt;
+  dt *= m_timeScale;
   m_deltaTime = dt;
   m_time += dt;
   ++m_frame;

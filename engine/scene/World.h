@@ -80,6 +80,9 @@ class World {
   float DeltaTime() const { return m_deltaTime; }
   float TimeScale() const { return m_timeScale; }
   void SetTimeScale(float s) { m_timeScale = s < 0 ? 0 : s; }
+  // This frame's length before the time scale: what a screen that must run
+  // while the game stands still (time scale 0) counts on.
+  float UnscaledDeltaTime() const { return m_unscaledDeltaTime; }
   std::uint64_t FrameCount() const { return m_frame; }
   bool InFrame() const { return m_inFrame; }
 
@@ -146,6 +149,7 @@ class World {
   double m_time = 0;
   double m_accumulator = 0;
   float m_deltaTime = 0;
+  float m_unscaledDeltaTime = 0;
   float m_timeScale = 1;
   std::uint64_t m_frame = 0;
   bool m_inFrame = false;

@@ -1,0 +1,66 @@
+#pragma once
+// The full-screen ad the simulated network shows: a dimmed backdrop that
+// takes every press, a card with a made-up advertiser, a countdown bar and a
+// close button (top right). The game stands still underneath: the world's
+// time scale is 0 while the card is up, and the card counts on unscaled
+// time. An interstitial or app-open ad can be closed once its countdown ends;
+// a rewarded ad can be closed at any time but pays only when its countdown
+// ends.
+#include <string>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class AdNetwork;
+
+class AdOverlay : public engine::Behaviour {
+  BX_BEHAVIOUR(AdOverlay)
+ public:
+  enum class Kind { Interstitial, Rewarded, AppOpen };
+
+  // Drawn over every other canvas.
+  static constexpr int kSortOrder = 1000;
+
+  // The overlay's own scene root, built once and kept inactive while closed.
+  static AdOverlay* Create(engine::World& world, engine::SceneNode* parent);
+
+  void Open(Kind kind, float seconds, AdNetwork* network, int creative);
+  // The close button's action; ignored while closing is not allowed yet.
+  void OnClose();
+  void OnCallToAction();
+
+  bool IsOpen() const { return m_open; }
+  Kind OpenKind() const { return m_kind; }
+  float SecondsLeft() const { return m_left; }
+  bool CanClose() const;
+  engine::Button* CloseButton() const { return m_close.Get(); }
+  engine::Button* CallToActionButton() const { return m_cta.Get(); }
+  const std::string& CountdownText() const;
+
+  void Update() override;
+  // Taken off the screen by anything but its close button (its node switched
+  // off or destroyed): the game gets its time back and the ad counts as closed.
+  void OnDisable() override;
+
+ private:
+  void Build();
+  void ShowCountdown();
+  void Finish();
+
+  engine::Ref<AdNetwork> m_network;
+  engine::Ref<engine::Button> m_close, m_cta;
+  engine::Ref<engine::Text> m_countdown, m_title, m_advertiser, m_tagline, m_badge;
+  engine::Ref<engine::Image> m_bar, m_picture, m_pictureIcon;
+  Kind m_kind = Kind::Interstitial;
+  float m_seconds = 0, m_left = 0;
+  int m_shownSecond = -1;
+  bool m_open = false;
+  bool m_finished = false;
+  float m_savedTimeScale = 1;
+};
+
+}  // namespace game
