@@ -63,7 +63,7 @@ TEST(Autoplay, PlaysAFolderAsWrittenAndAgreesOnALevelNobodyCanWin) {
   ASSERT_EQ(r.lines.size(), 3u);
   EXPECT_TRUE(Has(r.lines[0], "\"file\":\"a_winnable.json\""));
   EXPECT_TRUE(Has(r.lines[0], "\"result\":\"win\""));
-  EXPECT_EQ(Field(r.lines[0], "power"), "24");
+  EXPECT_EQ(Field(r.lines[0], "power"), "23");  // 4 + 3, x2, + 9
   // The best attempt kills the 3 and then meets the 20, who kills him: the
   // bot reports the loss the solver foresaw.
   EXPECT_TRUE(Has(r.lines[1], "\"file\":\"b_unwinnable.json\""));

@@ -8,9 +8,9 @@ using engine::PrefsStore;
 
 namespace {
 
-using PrefsReadOnly = storetest::ScratchDir;
+using PrefsLookOnly = storetest::ScratchDir;
 
-TEST_F(PrefsReadOnly, ReadsAClosedStoreAndChangesNoFile) {
+TEST_F(PrefsLookOnly, ReadsAClosedStoreAndChangesNoFile) {
   {
     auto store = PrefsStore::Open(File());
     store->SetInt("CurrentLevel", 7);
@@ -34,7 +34,7 @@ TEST_F(PrefsReadOnly, ReadsAClosedStoreAndChangesNoFile) {
   EXPECT_EQ(Named(""), names);  // no -wal or -shm left behind, no backup made
 }
 
-TEST_F(PrefsReadOnly, SeesWhatARunningGameHasWritten) {
+TEST_F(PrefsLookOnly, SeesWhatARunningGameHasWritten) {
   auto game = PrefsStore::Open(File());
   game->SetInt("Gem", 3);
   std::string reason;
@@ -45,7 +45,7 @@ TEST_F(PrefsReadOnly, SeesWhatARunningGameHasWritten) {
   EXPECT_EQ(look->GetInt("Gem"), 4);
 }
 
-TEST_F(PrefsReadOnly, BadFilesGiveAReasonAndStayAsTheyAre) {
+TEST_F(PrefsLookOnly, BadFilesGiveAReasonAndStayAsTheyAre) {
   struct Case {
     const char* name;
     std::vector<char> bytes;
