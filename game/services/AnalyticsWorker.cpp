@@ -53,6 +53,11 @@ bool AnalyticsWorker::WaitIdle(std::chrono::milliseconds limit) {
   return m_idle.wait_for(lock, limit, [this] { return m_jobs.empty() && !m_busy; });
 }
 
+bool AnalyticsWorker::WaitTaken(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_idle.wait_for(lock, limit, [this] { return m_jobs.empty(); });
+}
+
 void AnalyticsWorker::Run() {
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
@@ -61,6 +66,7 @@ void AnalyticsWorker::Run() {
     Job job = std::move(m_jobs.front());
     m_jobs.pop_front();
     m_busy = true;
+    m_idle.notify_all();
     // The simulated round trip; shutting down cuts it short.
     if (m_wake.wait_for(lock, m_latency, [this] { return m_stop; })) return;
     lock.unlock();

@@ -32,6 +32,9 @@ class AnalyticsWorker {
   void DropAll();
   // Waits until no worker job is queued or running, at most `limit`; true when idle.
   bool WaitIdle(std::chrono::milliseconds limit);
+  // Waits until the worker has taken up every job posted so far (they may still be running),
+  // at most `limit`; true when it has.
+  bool WaitTaken(std::chrono::milliseconds limit);
 
   std::thread::id WorkerThreadId() const { return m_thread.get_id(); }
 

@@ -128,4 +128,18 @@ TEST_F(AnalyticsRemoteConfig, LeavingDuringALongFetchEndsPromptly) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 
+// A completion due after the manager has gone is dropped, never run on a dead manager.
+TEST_F(AnalyticsRemoteConfig, ACompletionDueAfterTheManagerLeftIsDropped) {
+  MakeService(FetchForce::Ok, std::chrono::milliseconds(50));
+  engine::LogCapture log;
+  StartManager();
+  Frames(1);  // the dependency check is on its way
+  ASSERT_TRUE(service->Worker().WaitTaken(std::chrono::seconds(5)));
+  StopManager();
+  ASSERT_TRUE(service->Worker().WaitIdle(std::chrono::seconds(5)));
+  Frames(2);
+  EXPECT_FALSE(log.Contains("RemoteConfig configured and ready!"));
+  EXPECT_EQ(ads.timeWatchAds, std::vector<float>{35});
+}
+
 }  // namespace
