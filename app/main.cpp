@@ -12,7 +12,9 @@
 #include "app/backend/Scenes.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
+#include "engine/scene/World.h"
 #include "game/services/AdsOptions.h"
+#include "game/services/AnalyticsService.h"
 
 namespace {
 
@@ -58,6 +60,14 @@ int main(int argc, char** argv) {
           ->check(app::SeedNumber()),
   };
   cli.add_flag("--headless", opts.headless, "Run without a window or audio device");
+  std::string remoteConfig, remoteConfigStatus = "ok";
+  cli.add_option("--remote-config", remoteConfig,
+                 "Remote configuration values, a JSON file (default: remote_config.json in the "
+                 "data folder)");
+  cli.add_option("--remote-config-status", remoteConfigStatus,
+                 "Make every remote-configuration fetch end so")
+      ->check(CLI::IsMember({"ok", "throttled", "error", "pending", "cancel"}))
+      ->capture_default_str();
 
   app::RunOptions run;
   std::vector<std::string> clicks;
@@ -136,8 +146,14 @@ int main(int argc, char** argv) {
                  app::SceneNames().c_str(), sceneName.c_str());
     return 2;
   }
-  app::SceneBuilder scene = [built, level](engine::World& world, app::AppServices& services) {
+  // Our own analytics service: events into the data folder, remote values from a file.
+  game::AnalyticsService analytics(game::AnalyticsService::InDataFolder(
+      engine::DataDirectory(opts.dataDir), remoteConfig,
+      game::ParseFetchForce(remoteConfigStatus).value_or(game::FetchForce::Ok)));
+  app::SceneBuilder scene = [built, level, &analytics](engine::World& world,
+                                                       app::AppServices& services) {
     services.level = level;
+    world.Services().Set<game::AnalyticsService>(analytics);
     return built(world, services);
   };
   return opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);

@@ -1,14 +1,18 @@
 #include "engine/base/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
 LogCapture* g_capture = nullptr;
 bool g_quiet = false;
+// Lines may come from a worker thread (the analytics service's completions).
+std::mutex g_mutex;
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
+  std::lock_guard<std::mutex> lock(g_mutex);
   if (g_capture) {
     g_capture->m_lines.push_back({level, std::string(text)});
     return;
