@@ -55,7 +55,13 @@ int main(int argc, char** argv) {
 
   app::ApplySeed(opts);
   // The player's progress: one store file in the data folder, opened once.
-  engine::SetPrefs(engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db"));
+  std::string busy;
+  auto prefs = engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db", busy);
+  if (!prefs) {
+    std::fprintf(stderr, "brawnix: %s\n", busy.c_str());
+    return 1;
+  }
+  engine::SetPrefs(std::move(prefs));
   // Until the game has its own scene, both modes run the engine showcase.
   app::SceneBuilder scene = app::BuildShowcase;
   return opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);
