@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,11 +68,12 @@ void Level(std::string_view bytes) {
 // Odd sizes try the text as a template, even ones as a scene among the real content.
 void Content(std::string_view bytes) {
   Quiet();
-  static std::unique_ptr<Loaded> loaded;
+  // Never destroyed at exit: the scene's object table, a static itself, may be gone by then.
+  static Loaded* loaded = nullptr;
   static int uses = 0;
   if (!loaded || ++uses % 2000 == 0) {
-    loaded.reset();
-    loaded = std::make_unique<Loaded>();
+    delete loaded;
+    loaded = new Loaded();
   }
   if (bytes.size() % 2) {
     engine::World scratch;
@@ -103,9 +103,10 @@ void Wav(std::string_view bytes) {
 }
 
 // The input is written as prefs.db and opened as the game opens it. Whatever it holds, the
-// store ends up in that file (restored or fresh), never in memory, and works.
+// store ends up in that file (restored or fresh) and works; only a file of a newer version is
+// left alone, with the store in memory.
 void SaveFile(std::string_view bytes) {
-  Quiet();
+  engine::LogCapture& log = Quiet();
   // Memory-backed when the system has it: every open syncs, and durability is not the point.
   static const fs::path dir =
       (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
@@ -119,7 +120,8 @@ void SaveFile(std::string_view bytes) {
   }
   std::string error;
   auto store = engine::PrefsStore::Open(dir / "prefs.db", error);
-  Check(store && store->Path() == dir / "prefs.db");
+  Check(store != nullptr);
+  Check(store->Path() == dir / "prefs.db" || log.Contains("written by a newer version"));
   for (const char* key : {"CurrentLevel", "Coins", "Name", ""}) {
     store->GetInt(key);
     store->GetFloat(key);
