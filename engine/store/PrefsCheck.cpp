@@ -1,5 +1,6 @@
 #include "engine/store/PrefsCheck.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -227,6 +228,10 @@ bool IsDamage(int rc) {
 }
 
 std::string Cause(sqlite3* db, int rc) {
+  int system = db ? sqlite3_system_errno(db) : 0;
+  if (system == ENOSPC || system == EDQUOT) return "the disk is full";
+  if ((rc & 0xff) == SQLITE_IOERR && system != 0)
+    return std::string(sqlite3_errstr(rc)) + " (" + std::strerror(system) + ")";
   switch (rc & 0xff) {
     case SQLITE_FULL:
       return "the disk is full";

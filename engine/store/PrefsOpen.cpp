@@ -150,7 +150,8 @@ Attempt OpenExisting(const fs::path& file) {
   // read-only, which for a file of ours only damage explains.
   for (std::size_t at : {18, 19})
     if (header[at] != 1 && header[at] != 2)
-      return {nullptr, Health::Damaged, "unknown file format " + std::to_string(header[at])};
+      return {nullptr, Health::Damaged,
+              "unknown file format " + std::to_string(static_cast<unsigned char>(header[at]))};
   if (int id = HeaderInt(header, 68); id != kApplicationId)
     return {nullptr, Health::Damaged,
             "not a store of this game (application id " + std::to_string(id) + ")"};

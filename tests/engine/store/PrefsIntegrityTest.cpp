@@ -1,11 +1,14 @@
 // What the store does against damage a disk or another launch can cause: flipped bytes, a
 // second game on the same folder, a link in place of the file, a file from the previous release.
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "StoreTestSupport.h"
@@ -221,6 +224,47 @@ TEST_F(PrefsIntegrity, APreviousReleaseFileIsUpgradedInPlace) {
   auto store = PrefsStore::Open(File());
   ExpectValues(*store);
   EXPECT_EQ(log.Lines().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// As good as a full disk for this process: files cannot grow past `bytes`.
+void LimitFileSizes(rlim_t bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A write that fails says why (here the file size limit; a full disk says "the disk is full"),
+// never that the file is unreadable or the backup unusable.
+TEST_F(PrefsIntegrity, AFailedWriteSaysWhatFailed) {
+  {
+    auto store = PrefsStore::Open(File());
+    WriteValues(*store);
+  }
+  PrefsStore::Open(File());  // .bak1 holds the values
+  storetest::WriteAll(File(), std::vector<char>(4096, 'x'));
+  pid_t child = ::fork();
+  if (child == 0) {
+    LimitFileSizes(4096);
+    LogCapture log;
+    auto store = PrefsStore::Open(File());
+    bool ok = log.Contains("cannot restore from " + File("prefs.db.bak1").string()) &&
+              log.Contains("disk I/O error (File too large)") && !log.Contains("unusable") &&
+              !log.Contains("unreadable") && store->Path().empty();
+    if (!ok)
+      for (const auto& line : log.Lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Room again: the backup comes back.
+  LogCapture log;
+  ExpectValues(*PrefsStore::Open(File()));
+  EXPECT_TRUE(log.Contains("restored from"));
 }
 
 }  // namespace
