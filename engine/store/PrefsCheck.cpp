@@ -207,13 +207,14 @@ std::string PrintableKey(std::string_view key) {
 }
 
 bool IsDamage(int rc) {
-  // Once the header says the file is ours, only the machine's state (busy, out of memory, the
-  // disk, permissions) is a reason to leave it alone; any other refusal is the file's own.
+  // Once the header says the file is ours, only the machine's state (busy, the disk,
+  // permissions) is a reason to leave it alone; any other refusal is the file's own. That
+  // includes "out of memory", which is what SQLite says when a damaged page claims an absurd
+  // size (a file set aside is kept, so even a real shortage would lose nothing).
   switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
     case SQLITE_IOERR:
     case SQLITE_FULL:
     case SQLITE_CANTOPEN:

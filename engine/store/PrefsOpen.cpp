@@ -152,6 +152,9 @@ Attempt OpenExisting(const fs::path& file) {
     if (header[at] != 1 && header[at] != 2)
       return {nullptr, Health::Damaged,
               "unknown file format " + std::to_string(static_cast<unsigned char>(header[at]))};
+  // Text encodings 1 to 3; SQLite reads others as UTF-8 but then fails to copy the file.
+  if (int encoding = HeaderInt(header, 56); encoding < 1 || encoding > 3)
+    return {nullptr, Health::Damaged, "unknown text encoding " + std::to_string(encoding)};
   if (int id = HeaderInt(header, 68); id != kApplicationId)
     return {nullptr, Health::Damaged,
             "not a store of this game (application id " + std::to_string(id) + ")"};
