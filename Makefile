@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run test bench deps release testbuild install startup-bench clean
+.PHONY: all run test bench deps release testbuild install startup-bench clean fuzz
 
 all: release
 
@@ -37,6 +37,16 @@ bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRAWNIX_TESTS=OFF -DBRAWNIX_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# libFuzzer targets (clang, ASan+UBSan) run for FUZZ_SECONDS each, seeded from content/ and
+# SHARED_DATA.
+FUZZ_SECONDS ?= 60
+SHARED_DATA ?= $(abspath ../shared/data)
+fuzz:
+	@scripts/install-deps fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAWNIX_SANITIZE=ON -DBRAWNIX_FUZZ=ON -DBRAWNIX_TESTS=OFF -DBRAWNIX_BENCH=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	@scripts/fuzz-run build/fuzz $(FUZZ_SECONDS) $(JOBS) $(SHARED_DATA)
 
 clean:
 	rm -rf build

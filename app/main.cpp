@@ -139,7 +139,13 @@ int main(int argc, char** argv) {
   game::SetAdsOptions({ads.empty() ? game::AdsBehaviour{} : *game::ParseAdsBehaviour(ads),
                        engine::DataDirectory(opts.dataDir).string()});
   // The player's progress: one store file in the data folder, opened once.
-  engine::SetPrefs(engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db"));
+  std::string busy;
+  auto prefs = engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db", busy);
+  if (!prefs) {
+    std::fprintf(stderr, "brawnix: %s\n", busy.c_str());
+    return 1;
+  }
+  engine::SetPrefs(std::move(prefs));
   app::SceneBuilder built = app::FindScene(sceneName);
   if (!built) {
     std::fprintf(stderr, "brawnix: --scene wants one of %s, got \"%s\"\n",

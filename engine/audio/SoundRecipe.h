@@ -14,6 +14,7 @@
 // "notes" lays one tone per entry end to end, a beat each ("G4:2" lasts two
 // beats, "-" is a rest). A recipe may instead name a WAV file beside it:
 //   { "wav": "theme.wav", "gain": 0.7 }
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,14 @@ bool ReadSoundRecipe(const JsonValue& root, JsonReader& r, SynthRecipe& out);
 // nullptr with a message naming the file and the place on failure.
 std::unique_ptr<AudioClip> LoadSoundFile(const std::string& path, const std::string& sourceName,
                                          const std::string& name, std::string& error);
+// Sound files are short; a WAV file larger than this is refused unread.
+inline constexpr std::size_t kMaxWavFileBytes = std::size_t{16} << 20;
+
 // A WAV file as a mono clip.
 std::unique_ptr<AudioClip> LoadWavClip(const std::string& path, const std::string& name, float gain,
                                        std::string& error);
+// The same from the file's bytes.
+std::unique_ptr<AudioClip> DecodeWavClip(const std::string& bytes, const std::string& name,
+                                         float gain, std::string& error);
 
 }  // namespace engine

@@ -2,18 +2,65 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/audio/SoundRecipe.h"
+#include "engine/base/FileRead.h"
 
 namespace engine {
+namespace {
+
+std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at) {
+  auto b = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+  };
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+// SDL allocates what a chunk header claims before reading it: every chunk must fit in the file.
+bool ChunksFit(const std::string& bytes, std::string& error) {
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    error = "not a WAV file";
+    return false;
+  }
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    std::uint64_t claimed = LittleEndian32(bytes, at + 4);
+    std::size_t left = bytes.size() - at - 8;
+    if (claimed > left) {
+      error = "the \"" + bytes.substr(at, 4) + "\" chunk claims " + std::to_string(claimed) +
+              " bytes but only " + std::to_string(left) + " follow";
+      for (char& c : error)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+      return false;
+    }
+    at += 8 + static_cast<std::size_t>(claimed) + (claimed & 1);
+  }
+  return true;
+}
+
+}  // namespace
 
 std::unique_ptr<AudioClip> LoadWavClip(const std::string& path, const std::string& name, float gain,
                                        std::string& error) {
+  std::string bytes;
+  if (!ReadFileCapped(path, kMaxWavFileBytes, bytes, error)) return nullptr;
+  return DecodeWavClip(bytes, name, gain, error);
+}
+
+std::unique_ptr<AudioClip> DecodeWavClip(const std::string& file, const std::string& name,
+                                         float gain, std::string& error) {
   SDL_AudioSpec spec;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+  if (file.size() > kMaxWavFileBytes) {
+    error = "larger than the " + ByteSize(kMaxWavFileBytes) + " limit";
+    return nullptr;
+  }
+  if (!ChunksFit(file, error)) return nullptr;
+  SDL_RWops* in = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  if (!in || !SDL_LoadWAV_RW(in, 1, &spec, &data, &length)) {
     error = SDL_GetError();
     return nullptr;
   }

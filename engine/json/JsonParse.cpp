@@ -1,12 +1,10 @@
 #include "engine/json/JsonParse.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include "engine/base/FileRead.h"
 
 namespace engine {
 namespace {
@@ -209,15 +207,12 @@ JsonDocument Parse(std::string_view text, std::string_view sourceName, std::size
   }
 }
 
-JsonDocument ParseFile(const std::string& path, std::string_view sourceName, std::size_t maxDepth) {
+JsonDocument ParseFile(const std::string& path, std::string_view sourceName, std::size_t maxDepth,
+                       std::size_t maxBytes) {
   std::string source = sourceName.empty() ? path : std::string(sourceName);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    return JsonDocument::Failure(source, source + ": is a folder, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return JsonDocument::Failure(source, source + ": cannot open: " + std::strerror(errno));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return JsonDocument::Failure(source, source + ": cannot read");
+  std::string text, error;
+  if (!ReadFileCapped(path, maxBytes, text, error))
+    return JsonDocument::Failure(source, source + ": " + error);
   return Parse(text, source, maxDepth);
 }
 

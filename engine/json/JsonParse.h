@@ -12,6 +12,8 @@
 namespace engine {
 
 inline constexpr std::size_t kJsonMaxDepth = 256;
+// No content or level file comes near this; anything larger is refused unread.
+inline constexpr std::size_t kJsonMaxFileBytes = std::size_t{8} << 20;
 
 class JsonDocument {
  public:
@@ -37,8 +39,10 @@ class JsonDocument {
 // folder reads best).
 JsonDocument Parse(std::string_view text, std::string_view sourceName,
                    std::size_t maxDepth = kJsonMaxDepth);
-// Reads and parses a file; sourceName defaults to the path.
+// Reads and parses a file; sourceName defaults to the path. Only a regular file of at most
+// maxBytes is read (the error gives the limit).
 JsonDocument ParseFile(const std::string& path, std::string_view sourceName = {},
-                       std::size_t maxDepth = kJsonMaxDepth);
+                       std::size_t maxDepth = kJsonMaxDepth,
+                       std::size_t maxBytes = kJsonMaxFileBytes);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/json/JsonValue.h"
 
@@ -87,6 +88,13 @@ namespace {
 // Shortest text that reads back to the same value (per its own type).
 template <class T>
 void AppendNumber(std::string& out, T value) {
+  // "-0" would read back as the integer 0, which has no sign.
+  if constexpr (std::is_floating_point_v<T>) {
+    if (value == 0 && std::signbit(value)) {
+      out += "-0.0";
+      return;
+    }
+  }
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   out.append(buf, r.ptr);

@@ -17,8 +17,14 @@ struct PrefsStore::Impl {
   static std::unique_ptr<Impl> Make(sqlite3* db, std::filesystem::path path, std::string& reason);
   ~Impl();
 
-  // Binds the key to `get` and steps it: true with a row to read, reset afterwards by the caller.
-  bool Find(std::string_view key) const;
+  // Binds the key to `get` and steps it: true with a row whose checksum holds, reset afterwards
+  // by the caller. A row that fails is damage: the file is replaced by its newest good backup
+  // (right away, or when the open transaction ends) and the key is looked up again.
+  bool Find(std::string_view key);
+  // Sets the damaged file aside and reopens from the backups (PrefsOpen.cpp).
+  void Recover(const std::string& why);
+  bool Prepare(std::string& reason);
+  void Finalize();
   void Write(sqlite3_stmt* stmt, const char* what);
   bool Exec(sqlite3_stmt* stmt, const char* what);
   bool Begin();
@@ -36,13 +42,16 @@ struct PrefsStore::Impl {
   sqlite3_stmt* savepoint = nullptr;
   sqlite3_stmt* release = nullptr;
   sqlite3_stmt* rollbackTo = nullptr;
-  int depth = 0;    // open scopes
-  int refused = 0;  // live scopes whose transaction could not start: their writes are dropped
+  int depth = 0;       // open scopes
+  int refused = 0;     // live scopes whose transaction could not start: their writes are dropped
+  int lockFd = -1;     // the data folder's lock, held while the store is open
+  std::string damage;  // a failed row found inside a transaction, recovered when it ends
 };
 
-// The table every store holds; the kind column keeps the type of each value.
+// The table every store holds; the kind column keeps the type of each value, the sum column the
+// checksum of key, kind and value (PrefsCheck.h).
 inline constexpr const char* kPrefsSchema =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
-    "WITHOUT ROWID";
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, "
+    "sum INTEGER NOT NULL) WITHOUT ROWID";
 
 }  // namespace engine

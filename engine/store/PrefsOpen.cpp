@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
+#include "engine/store/PrefsCheck.h"
 #include "engine/store/PrefsImpl.h"
+#include "engine/store/PrefsLock.h"
 #include "engine/store/PrefsStore.h"
 
 namespace fs = std::filesystem;
@@ -20,19 +24,16 @@ namespace engine {
 namespace {
 
 constexpr int kApplicationId = 0x42726E78;  // "Brnx"
-constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kBackupCount = 3;
 constexpr std::size_t kHeaderSize = 100;
-
-// ReadOnly: sound, but the file cannot be written (its permissions, a read-only disk).
-enum class Health { Good, Missing, Damaged, Unusable, ReadOnly };
-
-struct Attempt {
-  sqlite3* db = nullptr;
-  Health health = Health::Good;
-  std::string reason;
-};
+// A store holds a few hundred small values; a file this large is not one of ours.
+constexpr std::uintmax_t kMaxStoreBytes = std::uintmax_t{64} << 20;
+// How long each backup is kept before the one before it may take its place: .bak1 is replaced
+// on every good open, .bak2 at most once a day, .bak3 at most once a week.
+constexpr std::chrono::hours kBackupKeep[kBackupCount + 1] = {
+    std::chrono::hours(0), std::chrono::hours(0), std::chrono::hours(24),
+    std::chrono::hours(24 * 7)};
 
 fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
   fs::path r = p;
@@ -44,9 +45,11 @@ fs::path BackupPath(const fs::path& file, int index) {
   return WithSuffix(file, ".bak" + std::to_string(index));
 }
 
-bool IsDamage(int rc) {
-  rc &= 0xff;
-  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+// A name beside `file` no other open, of this process or another, is using.
+fs::path UniqueName(const fs::path& file, std::string_view tag) {
+  static unsigned counter = 0;
+  return WithSuffix(file, "." + std::string(tag) + "-" + std::to_string(::getpid()) + "-" +
+                              std::to_string(++counter));
 }
 
 std::string Timestamp() {
@@ -58,6 +61,11 @@ std::string Timestamp() {
   return text;
 }
 
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
 void SyncFolder(const fs::path& file) {
   fs::path dir = file.parent_path();
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -67,7 +75,7 @@ void SyncFolder(const fs::path& file) {
 }
 
 void SyncFile(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -75,7 +83,7 @@ void SyncFile(const fs::path& file) {
 
 // An empty file only the user can read, for SQLite to fill (its own files get 0644).
 bool CreateEmpty(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -86,44 +94,7 @@ void RemoveQuietly(const fs::path& file) {
   fs::remove(file, ec);
 }
 
-// Reads one integer pragma; rc tells whether it could be read.
-int QueryInt(sqlite3* db, const char* sql, int& rc) {
-  sqlite3_stmt* stmt = nullptr;
-  int value = 0;
-  rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-      value = sqlite3_column_int(stmt, 0);
-      rc = SQLITE_OK;
-    }
-  }
-  sqlite3_finalize(stmt);
-  return value;
-}
-
-// A read failure is damage only when SQLite says so; anything else (busy, I/O) leaves the file
-// alone.
-Attempt Failed(sqlite3* db, int rc, std::string reason) {
-  return {nullptr, IsDamage(rc) ? Health::Damaged : Health::Unusable,
-          reason + ": " + sqlite3_errmsg(db)};
-}
-
-Attempt Foreign(int applicationId) {
-  return {nullptr, Health::Damaged,
-          "not a store of this game (application id " + std::to_string(applicationId) + ")"};
-}
-
-// The first bytes of the file, read before SQLite touches it (empty when unreadable).
-std::string ReadHeader(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  char bytes[kHeaderSize];
-  ssize_t got = ::read(fd, bytes, sizeof bytes);
-  ::close(fd);
-  if (got <= 0) return {};
-  return std::string(bytes, static_cast<std::size_t>(got));
-}
+std::string Errno(const std::string& doing) { return doing + ": " + std::strerror(errno); }
 
 int HeaderInt(const std::string& header, std::size_t at) {
   auto byte = [&](std::size_t i) {
@@ -138,40 +109,36 @@ void Harden(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 }
 
-// Is this connection a sound store of ours? Health::Good keeps the connection open.
-Attempt Inspect(sqlite3* db) {
-  int rc = SQLITE_OK;
-  int appId = QueryInt(db, "PRAGMA application_id", rc);
-  if (rc != SQLITE_OK) return Failed(db, rc, "unreadable");
-  if (appId != kApplicationId) return Foreign(appId);
-  int version = QueryInt(db, "PRAGMA user_version", rc);
-  if (rc != SQLITE_OK) return Failed(db, rc, "unreadable");
-  if (version < 1) return {nullptr, Health::Damaged, "no schema version"};
-
-  sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
-  std::string verdict;
-  if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-    verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    for (char& c : verdict)
-      if (c == '\n') c = ' ';  // one log line
-    rc = SQLITE_OK;
+// Looks at the path without following a link, makes a regular file private to the user (when
+// asked to) and reads its header: Health::Good with the header, or why the file cannot be the
+// store.
+Attempt LookAt(const fs::path& file, std::string& header, bool makePrivate = true) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {nullptr, Health::Missing, {}};
+    return {nullptr, Health::Unusable, Errno("cannot look at the file")};
   }
-  sqlite3_finalize(check);
-  if (rc != SQLITE_OK) return Failed(db, rc, "check failed");
-  if (verdict != "ok") return {nullptr, Health::Damaged, "check failed: " + verdict};
-
-  sqlite3_stmt* probe = nullptr;
-  rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
-  sqlite3_finalize(probe);
-  if (rc != SQLITE_OK) {
-    // A newer game may have changed the table; say so rather than call it damage.
-    if (version > kSchemaVersion)
-      return {nullptr, Health::Unusable,
-              "written by a newer version (schema " + std::to_string(version) + ")"};
-    return Failed(db, rc == SQLITE_ERROR ? SQLITE_CORRUPT : rc, "no prefs table");
+  if (S_ISLNK(st.st_mode)) return {nullptr, Health::Damaged, "a symbolic link, not a file"};
+  if (!S_ISREG(st.st_mode)) return {nullptr, Health::Damaged, "not a regular file"};
+  if (st.st_size == 0) return {nullptr, Health::Damaged, "empty file"};
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxStoreBytes)
+    return {nullptr, Health::Damaged, "larger than the " + ByteSize(kMaxStoreBytes) + " limit"};
+  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {nullptr, Health::Unusable, Errno("cannot read the file")};
+  Attempt a{nullptr, Health::Good, {}};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    a = {nullptr, Health::Damaged, "not a regular file"};
+  } else {
+    if (makePrivate && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+    char bytes[kHeaderSize];
+    ssize_t got = ::read(fd, bytes, sizeof bytes);
+    if (got < 0)
+      a = {nullptr, Health::Unusable, Errno("cannot read the file")};
+    else
+      header.assign(bytes, static_cast<std::size_t>(got));
   }
-  return {db, Health::Good, {}};
+  ::close(fd);
+  return a;
 }
 
 // A file that cannot be written. Reading a WAL database takes a writable -shm beside it,
@@ -203,41 +170,57 @@ sqlite3* OpenReadOnly(const fs::path& file) {
   return db;
 }
 
-// Opens an existing store file for writing and checks it.
-Attempt OpenExisting(const fs::path& file) {
-  std::error_code ec;
-  fs::file_status status = fs::status(file, ec);
-  if (!fs::exists(status)) return {nullptr, Health::Missing, {}};
-  if (!fs::is_regular_file(status)) return {nullptr, Health::Damaged, "not a regular file"};
-  if (fs::file_size(file, ec) == 0 && !ec) return {nullptr, Health::Damaged, "empty file"};
-  constexpr auto kGroupOrOthers = fs::perms::group_all | fs::perms::others_all;
-  if ((status.permissions() & kGroupOrOthers) != fs::perms::none)
-    fs::permissions(file, kGroupOrOthers, fs::perm_options::remove, ec);
-
-  std::string header = ReadHeader(file);
-  if (header.empty()) return {nullptr, Health::Unusable, "cannot read the file"};
+// The header of a store of ours: Health::Good, or why not.
+Attempt CheckHeader(const std::string& header) {
   if (header.size() < kHeaderSize || header.compare(0, 16, std::string("SQLite format 3\0", 16)))
     return {nullptr, Health::Damaged, "not a database"};
-  if (int id = HeaderInt(header, 68); id != kApplicationId) return Foreign(id);
+  // File format versions 1 (rollback journal) and 2 (WAL); SQLite would open anything newer
+  // read-only, which for a file of ours only damage explains.
+  for (std::size_t at : {18, 19})
+    if (header[at] != 1 && header[at] != 2)
+      return {nullptr, Health::Damaged,
+              "unknown file format " + std::to_string(static_cast<unsigned char>(header[at]))};
+  // Text encodings 1 to 3; SQLite reads others as UTF-8 but then fails to copy the file.
+  if (int encoding = HeaderInt(header, 56); encoding < 1 || encoding > 3)
+    return {nullptr, Health::Damaged, "unknown text encoding " + std::to_string(encoding)};
+  if (int id = HeaderInt(header, 68); id != kApplicationId)
+    return {nullptr, Health::Damaged,
+            "not a store of this game (application id " + std::to_string(id) + ")"};
+  return {nullptr, Health::Good, {}};
+}
+
+// Opens an existing store file for writing and checks it.
+Attempt OpenExisting(const fs::path& file) {
+  std::string header;
+  Attempt look = LookAt(file, header);
+  if (look.health != Health::Good) return look;
+  if (Attempt h = CheckHeader(header); h.health != Health::Good) return h;
+  fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  // A sound store in a folder this user cannot write to (or a file it cannot write) is read
+  // as it is, and the run plays on in memory.
+  bool folderWritable = ::access(folder.c_str(), W_OK) == 0;
 
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = folderWritable ? sqlite3_open_v2(file.c_str(), &db,
+                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr)
+                          : SQLITE_READONLY;
   Attempt a{db, Health::Good, {}};
-  if (rc != SQLITE_OK) {
-    a = Failed(db, rc, "cannot open");
-  } else if (sqlite3_db_readonly(db, "main") == 1) {
+  if (rc != SQLITE_OK && rc != SQLITE_READONLY) {
+    a = {nullptr, IsDamage(rc) ? Health::Damaged : Health::Unusable,
+         "cannot open: " + Cause(db, rc)};
+  } else if (rc == SQLITE_READONLY || sqlite3_db_readonly(db, "main") == 1) {
     sqlite3_close(db);
     db = OpenReadOnly(file);
     if (!db) return {nullptr, Health::Unusable, "read-only, and cannot be read"};
     Harden(db);
-    a = Inspect(db);
+    a = Inspect(db, false);
     if (a.health == Health::Good) a.health = Health::ReadOnly;
   } else {
     Harden(db);
     // Closing a connection checkpoints its journal into the file: not before the file is
     // known to be sound, so a damaged one is set aside exactly as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    a = Inspect(db);
+    a = Inspect(db, true);
   }
   if (a.health == Health::Good) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -245,10 +228,37 @@ Attempt OpenExisting(const fs::path& file) {
     int mode = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (mode == SQLITE_OK)
       mode = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (mode != SQLITE_OK) a = Failed(db, mode, "cannot set the journal");
+    if (mode != SQLITE_OK)
+      a = {nullptr, Health::Unusable, "cannot set the journal: " + Cause(db, mode)};
   }
   if (a.health != Health::Good && a.health != Health::ReadOnly) sqlite3_close(db);
   return a;
+}
+
+// A read-only check of a backup file: empty when every row verifies, else why not.
+std::string CheckBackup(const fs::path& backup, sqlite3** keep = nullptr) {
+  struct stat st {};
+  if (::lstat(backup.c_str(), &st) != 0) return Errno("cannot look at it");
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxStoreBytes)
+    return "larger than the " + ByteSize(kMaxStoreBytes) + " limit";
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(backup.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+  std::string reason;
+  if (rc != SQLITE_OK) {
+    reason = Cause(db, rc);
+  } else {
+    Harden(db);
+    Attempt a = Inspect(db, false);
+    if (a.health != Health::Good) reason = a.reason;
+  }
+  if (keep && reason.empty()) {
+    *keep = db;
+    return reason;
+  }
+  sqlite3_close(db);
+  return reason;
 }
 
 // Moves `file` (and any -wal and -shm beside it) to <name>.broken-<time>. False when it
@@ -256,16 +266,17 @@ Attempt OpenExisting(const fs::path& file) {
 bool SetAside(const fs::path& file, const std::string& reason) {
   fs::path base = WithSuffix(file, ".broken-" + Timestamp());
   std::error_code ec;
-  for (int n = 2; fs::exists(base, ec) || fs::exists(WithSuffix(base, "-wal"), ec); ++n)
+  for (int n = 2; Exists(base) || Exists(WithSuffix(base, "-wal")); ++n)
     base = WithSuffix(file, ".broken-" + Timestamp() + "-" + std::to_string(n));
-  bool mainThere = fs::exists(file, ec);
+  bool mainThere = Exists(file);
   if (mainThere) {
+    // rename moves a link itself, never what it points to.
     fs::rename(file, base, ec);
     if (ec) return false;
   }
   for (const char* side : {"-wal", "-shm"}) {
     fs::path from = WithSuffix(file, side);
-    if (!fs::exists(from, ec)) continue;
+    if (!Exists(from)) continue;
     fs::rename(from, WithSuffix(base, side), ec);
     if (ec) {
       fs::remove(from, ec);
@@ -280,9 +291,8 @@ bool SetAside(const fs::path& file, const std::string& reason) {
 
 // A -wal left without its database would be replayed into a new one: move it aside first.
 bool ClearOrphans(const fs::path& file) {
-  std::error_code ec;
-  if (fs::exists(file, ec)) return true;
-  if (fs::exists(WithSuffix(file, "-wal"), ec) || fs::exists(WithSuffix(file, "-shm"), ec))
+  if (Exists(file)) return true;
+  if (Exists(WithSuffix(file, "-wal")) || Exists(WithSuffix(file, "-shm")))
     return SetAside(file, "journal without its database");
   return true;
 }
@@ -302,28 +312,28 @@ bool Place(const fs::path& tmp, const fs::path& file) {
   return placed;
 }
 
-bool CreateFresh(const fs::path& tmp) {
-  RemoveQuietly(tmp);
-  if (!CreateEmpty(tmp)) return false;
+// An empty store at `tmp`; empty, or why it could not be made.
+std::string CreateFresh(const fs::path& tmp) {
+  if (!CreateEmpty(tmp)) return Errno("cannot create " + tmp.string());
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-  if (ok) {
+  int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc == SQLITE_OK) {
     std::string sql =
         "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" + std::to_string(kApplicationId) +
-        "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " + kPrefsSchema +
+        "; PRAGMA user_version=" + std::to_string(kPrefsSchemaVersion) + "; " + kPrefsSchema +
         "; COMMIT;";
-    ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   }
+  std::string reason = rc == SQLITE_OK ? "" : "cannot write " + tmp.string() + ": " + Cause(db, rc);
   sqlite3_close(db);
-  if (!ok) RemoveQuietly(tmp);
-  return ok;
+  if (!reason.empty()) RemoveQuietly(tmp);
+  return reason;
 }
 
-// Writes a compact copy of `db` to `to` (which must not exist); never copies the live file.
+// Writes a compact copy of `db` to `to` (a fresh name); never copies the live file.
 bool CopyInto(sqlite3* db, const fs::path& to, std::string& reason) {
-  RemoveQuietly(to);
   if (!CreateEmpty(to)) {
-    reason = std::string("cannot create ") + to.string() + ": " + std::strerror(errno);
+    reason = Errno("cannot create " + to.string());
     return false;
   }
   sqlite3_stmt* vacuum = nullptr;
@@ -335,7 +345,7 @@ bool CopyInto(sqlite3* db, const fs::path& to, std::string& reason) {
   }
   sqlite3_finalize(vacuum);
   if (rc != SQLITE_DONE) {
-    reason = sqlite3_errmsg(db);
+    reason = "cannot write " + to.string() + ": " + Cause(db, rc);
     RemoveQuietly(to);
     return false;
   }
@@ -343,39 +353,38 @@ bool CopyInto(sqlite3* db, const fs::path& to, std::string& reason) {
   return true;
 }
 
-// Checks a backup and copies it to `tmp`; gives the reason it cannot be used, or empty.
-std::string RestoreInto(const fs::path& backup, const fs::path& tmp) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(backup.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  std::string reason;
-  if (rc != SQLITE_OK) {
-    reason = sqlite3_errmsg(db);
-  } else {
-    Harden(db);
-    Attempt a = Inspect(db);
-    if (a.health != Health::Good)
-      reason = a.reason;
-    else
-      CopyInto(db, tmp, reason);
-  }
-  sqlite3_close(db);
-  return reason;
+std::chrono::system_clock::duration Age(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return {};
+  auto made = std::chrono::system_clock::from_time_t(st.st_mtime);
+  auto age = std::chrono::system_clock::now() - made;
+  // A copy dated in the future (the clock was wrong) counts by its distance.
+  return age < age.zero() ? -age : age;
 }
 
-// After a good open: <name>.bak1 is the newest copy, .bak3 the oldest.
+// After a good open: the new copy becomes .bak1; the older ones move down only once they have
+// been kept long enough, and only when they verify, so a run of launches within a day replaces
+// just .bak1 and each backup stays older than the one before it.
 void RotateBackups(sqlite3* db, const fs::path& file) {
-  fs::path tmp = WithSuffix(file, ".bak-tmp");
+  fs::path tmp = UniqueName(file, "bak-tmp");
   std::string reason;
   if (!CopyInto(db, tmp, reason)) {
     Log::Warning("Prefs store backup of " + file.string() + " failed: " + reason);
     return;
   }
   std::error_code ec;
-  for (int i = kBackupCount - 1; i >= 1; --i)
-    if (fs::exists(BackupPath(file, i), ec))
-      fs::rename(BackupPath(file, i), BackupPath(file, i + 1), ec);
+  for (int i = kBackupCount; i >= 2; --i) {
+    fs::path older = BackupPath(file, i), newer = BackupPath(file, i - 1);
+    if (!Exists(newer)) continue;
+    if (Exists(older) && Age(older) < kBackupKeep[i]) continue;
+    if (!CheckBackup(newer).empty()) continue;  // a damaged copy never moves down
+    fs::rename(newer, older, ec);
+  }
   fs::rename(tmp, BackupPath(file, 1), ec);
-  if (ec) RemoveQuietly(tmp);
+  if (ec) {
+    Log::Warning("Prefs store backup of " + file.string() + " failed: " + ec.message());
+    RemoveQuietly(tmp);
+  }
   SyncFolder(file);
 }
 
@@ -394,34 +403,41 @@ bool BackupIsCurrent(const fs::path& file) {
 }
 
 bool AnyBackup(const fs::path& file) {
-  std::error_code ec;
   for (int i = 1; i <= kBackupCount; ++i)
-    if (fs::exists(BackupPath(file, i), ec)) return true;
+    if (Exists(BackupPath(file, i))) return true;
   return false;
 }
 
-// The file is gone or set aside: bring back the newest good backup, else start fresh.
+// The file is gone or set aside: bring back the newest backup whose rows all verify, else start
+// fresh.
 Attempt Recreate(const fs::path& file, bool recovering) {
-  fs::path tmp = WithSuffix(file, ".new-" + std::to_string(::getpid()));
   for (int i = 1; i <= kBackupCount; ++i) {
     fs::path backup = BackupPath(file, i);
-    std::error_code ec;
-    if (!fs::exists(backup, ec)) continue;
-    std::string reason = RestoreInto(backup, tmp);
+    if (!Exists(backup)) continue;
+    sqlite3* db = nullptr;
+    std::string reason = CheckBackup(backup, &db);
     if (!reason.empty()) {
-      Log::Warning("Prefs store backup " + backup.string() + " is unusable (" + reason +
+      Log::Warning("Prefs store backup " + backup.string() + " is damaged (" + reason +
                    "); skipped");
       continue;
     }
-    if (!Place(tmp, file)) return {nullptr, Health::Unusable, "cannot replace the file"};
+    fs::path tmp = UniqueName(file, "new");
+    bool copied = CopyInto(db, tmp, reason);
+    sqlite3_close(db);
+    if (!copied) {
+      Log::Warning("Prefs store cannot restore from " + backup.string() + " (" + reason + ")");
+      continue;
+    }
+    if (!Place(tmp, file)) return {nullptr, Health::Unusable, Errno("cannot replace the file")};
     Attempt a = OpenExisting(file);
     if (a.health == Health::Good) Log::Info("Prefs store restored from " + backup.string());
     if (a.health != Health::Damaged) return a;
     if (!SetAside(file, a.reason)) return {nullptr, Health::Unusable, "cannot move the file"};
   }
-  if (!CreateFresh(tmp) || !Place(tmp, file))
-    return {nullptr, Health::Unusable,
-            std::string("cannot create the file: ") + std::strerror(errno)};
+  fs::path tmp = UniqueName(file, "new");
+  if (std::string reason = CreateFresh(tmp); !reason.empty())
+    return {nullptr, Health::Unusable, reason};
+  if (!Place(tmp, file)) return {nullptr, Health::Unusable, Errno("cannot put the file in place")};
   Attempt a = OpenExisting(file);
   if (a.health == Health::Good && recovering)
     Log::Info("Prefs store " + file.string() + " starts fresh");
@@ -459,14 +475,57 @@ std::unique_ptr<PrefsStore> InMemoryInstead(const fs::path& file, const std::str
   return PrefsStore::OpenInMemory();
 }
 
+sqlite3* OpenMemory() {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_exec(db, kPrefsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
 }  // namespace
 
-std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file) {
+void PrefsStore::Impl::Recover(const std::string& why) {
+  Finalize();
+  // The damaged file is set aside as it is: no checkpoint into it on close.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+  db = nullptr;
+  Attempt a{nullptr, Health::Unusable, "cannot move the damaged file"};
+  if (SetAside(path, why)) a = Recreate(path, true);
+  std::string reason = a.reason;
+  if (a.health == Health::Good) {
+    db = a.db;
+    if (Prepare(reason)) return;
+    Finalize();
+    sqlite3_close(db);
+  }
+  Log::Error("Prefs store cannot use " + path.string() + " (" + reason +
+             "); settings are kept in memory for this run");
+  path.clear();
+  db = OpenMemory();
+  if (!db || !Prepare(reason)) {
+    Log::Error("Prefs store: cannot create an in-memory store: " + reason);
+    std::abort();
+  }
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, std::string& error) {
+  error.clear();
   if (file.empty()) return InMemoryInstead(file, "no file name");
   std::error_code ec;
   fs::path folder = file.parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
   if (ec) return InMemoryInstead(file, "cannot create its folder: " + ec.message());
+  int lock = LockStore(file, error);
+  if (lock == -1) return nullptr;
+  auto unlockInstead = [&](const std::string& reason) {
+    if (lock >= 0) ::close(lock);
+    return InMemoryInstead(file, reason);
+  };
 
   bool backupCurrent = BackupIsCurrent(file);
   Attempt a = OpenExisting(file);
@@ -476,22 +535,31 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file) {
     if (AnyBackup(file)) Log::Warning("Prefs store " + file.string() + " is missing");
     a = Recreate(file, AnyBackup(file));
   } else if (a.health == Health::Damaged) {
-    if (!SetAside(file, a.reason)) return InMemoryInstead(file, "cannot move the damaged file");
+    if (!SetAside(file, a.reason)) return unlockInstead("cannot move the damaged file");
     a = Recreate(file, true);
   }
   if (a.health == Health::ReadOnly) {
     std::string reason;
-    if (auto impl = ReadOnlyCopy(a.db, file, reason))
+    if (auto impl = ReadOnlyCopy(a.db, file, reason)) {
+      impl->lockFd = lock;  // still one game per data folder
       return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
-    return InMemoryInstead(file, "read-only, and cannot be read: " + reason);
+    }
+    return unlockInstead("read-only, and cannot be read: " + reason);
   }
-  if (a.health != Health::Good) return InMemoryInstead(file, a.reason);
+  if (a.health != Health::Good) return unlockInstead(a.reason);
 
   if (!backupCurrent) RotateBackups(a.db, file);
   std::string reason;
   auto impl = Impl::Make(a.db, file, reason);
-  if (!impl) return InMemoryInstead(file, reason);
+  if (!impl) return unlockInstead(reason);
+  impl->lockFd = lock;
   return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file) {
+  std::string error;
+  auto store = Open(file, error);
+  return store ? std::move(store) : InMemoryInstead(file, error);
 }
 
 }  // namespace engine
@@ -523,30 +591,11 @@ std::string FileUri(const fs::path& file, std::string_view query) {
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenReadOnly(const fs::path& file, std::string& reason) {
   std::error_code ec;
-  fs::file_status status = fs::status(file, ec);
-  if (!fs::exists(status)) {
-    reason = "no such file";
-    return nullptr;
-  }
-  if (!fs::is_regular_file(status)) {
-    reason = "not a regular file";
-    return nullptr;
-  }
-  if (fs::file_size(file, ec) == 0 && !ec) {
-    reason = "empty file";
-    return nullptr;
-  }
-  std::string header = ReadHeader(file);
-  if (header.empty()) {
-    reason = "cannot read the file";
-    return nullptr;
-  }
-  if (header.size() < kHeaderSize || header.compare(0, 16, std::string("SQLite format 3\0", 16))) {
-    reason = "not a database";
-    return nullptr;
-  }
-  if (int id = HeaderInt(header, 68); id != kApplicationId) {
-    reason = Foreign(id).reason;
+  std::string header;
+  Attempt look = LookAt(file, header, false);
+  if (look.health == Health::Good) look = CheckHeader(header);
+  if (look.health != Health::Good) {
+    reason = look.health == Health::Missing ? "no such file" : look.reason;
     return nullptr;
   }
 
@@ -562,10 +611,11 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenReadOnly(const fs::path& file, std::
   int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   Attempt a{db, Health::Good, {}};
   if (rc != SQLITE_OK) {
-    a = Failed(db, rc, "cannot open");
+    a = {nullptr, IsDamage(rc) ? Health::Damaged : Health::Unusable,
+         "cannot open: " + Cause(db, rc)};
   } else {
     Harden(db);
-    a = Inspect(db);
+    a = Inspect(db, false);
   }
   if (a.health != Health::Good) {
     sqlite3_close(db);

@@ -1,11 +1,14 @@
 #include "engine/store/PrefsStore.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/store/PrefsCheck.h"
 #include "engine/store/PrefsImpl.h"
 
 namespace engine {
@@ -28,46 +31,79 @@ std::unique_ptr<PrefsStore::Impl> PrefsStore::Impl::Make(sqlite3* db, std::files
   auto impl = std::make_unique<Impl>();
   impl->db = db;
   impl->path = std::move(path);
+  if (!impl->Prepare(reason)) return nullptr;
+  return impl;
+}
+
+bool PrefsStore::Impl::Prepare(std::string& reason) {
   struct Statement {
     sqlite3_stmt** slot;
     const char* sql;
   };
   const Statement statements[] = {
-      {&impl->get, "SELECT kind, value FROM prefs WHERE key = ?1"},
-      {&impl->set, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
-      {&impl->remove, "DELETE FROM prefs WHERE key = ?1"},
-      {&impl->removeAll, "DELETE FROM prefs"},
-      {&impl->begin, "BEGIN IMMEDIATE"},
-      {&impl->commit, "COMMIT"},
-      {&impl->rollback, "ROLLBACK"},
-      {&impl->savepoint, "SAVEPOINT scope"},
-      {&impl->release, "RELEASE scope"},
-      {&impl->rollbackTo, "ROLLBACK TO scope"},
+      {&get, "SELECT kind, value, sum FROM prefs WHERE key = ?1"},
+      {&set, "INSERT OR REPLACE INTO prefs(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)"},
+      {&remove, "DELETE FROM prefs WHERE key = ?1"},
+      {&removeAll, "DELETE FROM prefs"},
+      {&begin, "BEGIN IMMEDIATE"},
+      {&commit, "COMMIT"},
+      {&rollback, "ROLLBACK"},
+      {&savepoint, "SAVEPOINT scope"},
+      {&release, "RELEASE scope"},
+      {&rollbackTo, "ROLLBACK TO scope"},
   };
   for (const auto& s : statements) {
     if (sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr) !=
         SQLITE_OK) {
       reason = sqlite3_errmsg(db);
-      return nullptr;
+      return false;
     }
   }
-  return impl;
+  return true;
+}
+
+void PrefsStore::Impl::Finalize() {
+  for (sqlite3_stmt** s : {&get, &set, &remove, &removeAll, &begin, &commit, &rollback, &savepoint,
+                           &release, &rollbackTo}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
 }
 
 PrefsStore::Impl::~Impl() {
   if (depth > 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  for (sqlite3_stmt* s :
-       {get, set, remove, removeAll, begin, commit, rollback, savepoint, release, rollbackTo})
-    sqlite3_finalize(s);
+  Finalize();
   sqlite3_close(db);
+  if (lockFd >= 0) ::close(lockFd);
 }
 
-bool PrefsStore::Impl::Find(std::string_view key) const {
-  BindText(get, 1, key);
-  int rc = sqlite3_step(get);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) LogFailure(db, "read");
-  sqlite3_reset(get);
+bool PrefsStore::Impl::Find(std::string_view key) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    BindText(get, 1, key);
+    int rc = sqlite3_step(get);
+    if (rc == SQLITE_ROW) {
+      if (sqlite3_column_type(get, 2) == SQLITE_INTEGER &&
+          sqlite3_column_int64(get, 2) == RowSumOfValue(key, get, 0))
+        return true;
+      sqlite3_reset(get);
+      std::string why = "the value of \"" + PrintableKey(key) + "\" fails its check";
+      if (path.empty() || attempt > 0) {
+        Log::Error("Prefs store: " + why + "; the default is used");
+        return false;
+      }
+      if (depth > 0) {
+        // Not in the middle of the caller's transaction: after it ends.
+        Log::Warning("Prefs store " + path.string() + ": " + why + "; the default is used");
+        if (damage.empty()) damage = why;
+        return false;
+      }
+      Recover(why);
+      continue;
+    }
+    if (rc != SQLITE_DONE) LogFailure(db, "read");
+    sqlite3_reset(get);
+    return false;
+  }
   return false;
 }
 
@@ -103,9 +139,15 @@ void PrefsStore::Impl::End(bool commitIt) {
     Exec(release, "closing a nested scope");
     return;
   }
-  if (commitIt && Exec(commit, "commit")) return;
-  // A failed COMMIT leaves the transaction open: undo it so nothing half lands.
-  if (!sqlite3_get_autocommit(db)) Exec(rollback, "rollback");
+  if (!commitIt || !Exec(commit, "commit")) {
+    // A failed COMMIT leaves the transaction open: undo it so nothing half lands.
+    if (!sqlite3_get_autocommit(db)) Exec(rollback, "rollback");
+  }
+  if (!damage.empty() && !path.empty()) {
+    std::string why = std::move(damage);
+    damage.clear();
+    Recover(why);
+  }
 }
 
 PrefsStore::PrefsStore(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -182,6 +224,7 @@ void PrefsStore::SetInt(std::string_view key, int value) {
   BindText(set, 1, key);
   sqlite3_bind_int(set, 2, static_cast<int>(PrefsKind::Int));
   sqlite3_bind_int64(set, 3, value);
+  sqlite3_bind_int64(set, 4, RowSumInt(key, static_cast<int>(PrefsKind::Int), value));
   m_impl->Write(set, "write");
 }
 
@@ -190,6 +233,8 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
   BindText(set, 1, key);
   sqlite3_bind_int(set, 2, static_cast<int>(PrefsKind::Float));
   sqlite3_bind_double(set, 3, static_cast<double>(value));
+  sqlite3_bind_int64(
+      set, 4, RowSumFloat(key, static_cast<int>(PrefsKind::Float), static_cast<double>(value)));
   m_impl->Write(set, "write");
 }
 
@@ -198,6 +243,7 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
   BindText(set, 1, key);
   sqlite3_bind_int(set, 2, static_cast<int>(PrefsKind::String));
   BindText(set, 3, value);
+  sqlite3_bind_int64(set, 4, RowSumText(key, static_cast<int>(PrefsKind::String), value));
   m_impl->Write(set, "write");
 }
 

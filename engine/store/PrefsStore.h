@@ -11,11 +11,18 @@ namespace engine {
 
 class PrefsStore {
  public:
-  // Opens (creating if needed) the store file; never throws. A damaged, zero-length, foreign or
-  // non-database file is moved aside with its -wal/-shm (the moved name in a warning line), then
-  // the newest good backup is restored, or a fresh store starts. A missing file with backups
-  // beside it is restored from them too. If the folder cannot be written at all, the store
-  // lives in memory for this run (an error line says so).
+  // Opens (creating if needed) the store file; never throws. Every row carries a checksum of
+  // its key, kind and value, checked here and on every read. A damaged, zero-length, foreign or
+  // non-database file, a symbolic link, or one whose rows fail their checks is moved aside with
+  // its -wal/-shm (the moved name and the failing key in a warning line), then the newest
+  // backup whose rows all verify is restored, or a fresh store starts. A missing file with
+  // backups beside it is restored from them too. If the folder cannot be written at all, the
+  // store lives in memory for this run (an error line says why).
+  //
+  // One process per store: the store holds a lock on <file>.lock while open. When another
+  // process holds it, Open gives null and `error` says the game is already running there.
+  static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file, std::string& error);
+  // The same, but a store held elsewhere is replaced by memory for this run (an error line).
   static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file);
   static std::unique_ptr<PrefsStore> OpenInMemory();
   // Opens an existing store file only to read it, for tools: nothing is moved, restored or

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
 #include "engine/json/Json.h"
 #include "engine/store/PrefsStore.h"
@@ -135,11 +135,11 @@ std::vector<LevelAsset> ReadLevelAssets(const std::string& levelsDir) {
       engine::Log::Error(entry.Error().ToString());
     } else {
       asset.name = prefix + name;
-      std::ifstream in(dir / name, std::ios::binary);
-      if (!in) {
-        engine::Log::Error(asset.name + ": cannot open (listed in " + index.SourceName() + ")");
-      } else {
-        asset.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      std::string error;
+      if (!engine::ReadFileCapped((dir / name).string(), engine::kJsonMaxFileBytes, asset.text,
+                                  error)) {
+        if (error.rfind("cannot open", 0) == 0) error = "cannot open";
+        engine::Log::Error(asset.name + ": " + error + " (listed in " + index.SourceName() + ")");
       }
     }
     assets.push_back(std::move(asset));

@@ -197,7 +197,8 @@ TEST_F(DataCommands, ResetRefusesWithoutYesAndOtherwiseStartsOverKeepingTheOldSt
       EXPECT_EQ(bytes, before.at("prefs.db"));
     }
   }
-  EXPECT_EQ(kept, static_cast<int>(before.size()));  // the store and its backups, one dated name
+  // The store and its backups, one dated name each; the lock file stays.
+  EXPECT_EQ(kept, static_cast<int>(before.size() - before.count("prefs.db.lock")));
 
   // The backups went too, so the next start does not bring the old progress back.
   engine::LogCapture quiet;

@@ -202,3 +202,42 @@ TEST(RecipeTest, WavFilesWithoutSamplesAreRefused) {
   ASSERT_NE(lib.Find("one"), nullptr);
   EXPECT_FALSE(lib.Find("one")->Samples().empty());
 }
+
+// Sizes a WAV header claims are checked against the file before SDL allocates them.
+TEST(RecipeTest, WavChunksLargerThanTheFileAreRefused) {
+  auto le32 = [](std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i) & 0xff);
+  };
+  auto header = [&](std::uint32_t fmtBytes, std::uint32_t dataBytes) {
+    std::string s = "RIFF";
+    le32(s, 36 + dataBytes);
+    s += "WAVEfmt ";
+    le32(s, fmtBytes);
+    s += std::string("\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 16);
+    s += "data";
+    le32(s, dataBytes);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"3 GB data chunk in 481 bytes", header(16, 3000000000u) + std::string(437, '\x80'),
+       "the \"data\" chunk claims 3000000000 bytes but only 437 follow"},
+      {"fmt chunk past the end", header(0x7fffffff, 4), "the \"fmt \" chunk claims 2147483647"},
+      {"not RIFF", "RIFX" + header(16, 4).substr(4), "not a WAV file"},
+      {"short", "RIFF", "not a WAV file"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(engine::DecodeWavClip(c.bytes, "x", 1, error), nullptr) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+  std::string error;
+  EXPECT_NE(engine::DecodeWavClip(header(16, 4) + "\x10\x20\x30\x40", "x", 1, error), nullptr)
+      << error;
+  EXPECT_EQ(engine::LoadWavClip("/dev/zero", "x", 1, error), nullptr);
+  EXPECT_EQ(error, "not a regular file");
+}

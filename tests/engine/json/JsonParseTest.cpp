@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/base/FileRead.h"
 #include "engine/json/JsonParse.h"
 
 namespace {
@@ -110,6 +113,7 @@ TEST(JsonParse, FileErrors) {
 
   auto dir = engine::ParseFile(std::filesystem::temp_directory_path().string(), "tmp");
   EXPECT_FALSE(dir.Ok());
+  EXPECT_EQ(dir.Error(), "tmp: is a folder, not a file");
 
   auto path = std::filesystem::temp_directory_path() / "brawnix_json_parse_file.json";
   { std::ofstream(path) << "{\"a\": [1]}"; }
@@ -120,3 +124,28 @@ TEST(JsonParse, FileErrors) {
 }
 
 }  // namespace
+
+// Only regular files of a bounded size are read: a device never ends, a FIFO would block.
+TEST(JsonParse, RefusesWhatIsNotASmallRegularFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("brawnix_json_limits_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  { std::ofstream(dir / "big.json") << "[" << std::string(100, ' ') << "]"; }
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    const char* error;
+  } cases[] = {
+      {"/dev/zero", engine::kJsonMaxFileBytes, "f.json: not a regular file"},
+      {(dir / "fifo").string(), engine::kJsonMaxFileBytes, "f.json: not a regular file"},
+      {(dir / "big.json").string(), 64, "f.json: larger than the 64 bytes limit (102 bytes)"},
+      {(dir / "big.json").string(), 2048, ""},
+  };
+  for (const auto& c : cases) {
+    auto doc = engine::ParseFile(c.path, "f.json", engine::kJsonMaxDepth, c.limit);
+    EXPECT_EQ(doc.Error(), c.error) << c.path;
+  }
+  EXPECT_EQ(engine::ByteSize(engine::kJsonMaxFileBytes), "8 MiB");
+  fs::remove_all(dir);
+}

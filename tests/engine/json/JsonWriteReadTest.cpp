@@ -31,7 +31,20 @@ TEST(JsonWriter, FloatsAreShortestExactAndStringsEscaped) {
   w.BeginArray().Float(13.5f).Float(25.0f).Float(0.1f).Float(0.1).Float(-0.0).Float(1e21);
   w.Float(std::numeric_limits<double>::quiet_NaN()).Float(std::numeric_limits<float>::infinity());
   w.String("q\"b\\n\n\t\x01\xc3\xa9").EndArray();
-  EXPECT_EQ(w.Take(), "[13.5,25,0.1,0.1,-0,1e+21,null,null,\"q\\\"b\\\\n\\n\\t\\u0001\xc3\xa9\"]");
+  EXPECT_EQ(w.Take(),
+            "[13.5,25,0.1,0.1,-0.0,1e+21,null,null,\"q\\\"b\\\\n\\n\\t\\u0001\xc3\xa9\"]");
+}
+
+TEST(JsonWriter, NegativeZeroReadsBackAsANegativeFloat) {
+  JsonWriter w;
+  w.BeginArray().Float(-0.0).Float(-0.0f).Float(0.0).EndArray();
+  auto doc = engine::Parse(w.Take(), "t");
+  ASSERT_TRUE(doc.Ok()) << doc.Error();
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(doc.Root()[i].Kind(), engine::JsonKind::Float) << i;
+    EXPECT_TRUE(std::signbit(doc.Root()[i].AsFloat())) << i;
+  }
+  EXPECT_FALSE(std::signbit(doc.Root()[2].AsFloat()));
 }
 
 TEST(JsonWriter, ParsedValueRoundTrips) {

@@ -142,7 +142,7 @@ TEST_F(PrefsRecovery, ABadBackupIsSkippedForTheNextOne) {
   LogCapture log;
   auto store = PrefsStore::Open(File());
   EXPECT_EQ(store->GetInt("v"), 1);
-  EXPECT_TRUE(log.Contains("prefs.db.bak1 is unusable"));
+  EXPECT_TRUE(log.Contains("prefs.db.bak1 is damaged"));
   EXPECT_TRUE(log.Contains("restored from " + File("prefs.db.bak2").string()));
 }
 

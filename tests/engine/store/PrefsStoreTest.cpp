@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "StoreTestSupport.h"
 #include "engine/base/Log.h"
@@ -161,8 +163,8 @@ TEST_F(PrefsFile, ReopenKeepsEveryCommittedValue) {
   EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u);
 }
 
-TEST_F(PrefsFile, FilesAreOnlyForTheUserAndBackupsRotateToThree) {
-  for (int i = 1; i <= 5; ++i) {
+TEST_F(PrefsFile, FilesAreOnlyForTheUserAndBackupsKeepDifferentAges) {
+  auto openAndSet = [&](int i) {
     auto store = PrefsStore::Open(File());
     store->SetInt("open", i);
     for (const auto& name : Named("prefs.db")) {
@@ -170,14 +172,46 @@ TEST_F(PrefsFile, FilesAreOnlyForTheUserAndBackupsRotateToThree) {
       ASSERT_EQ(::stat((Dir() / name).c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
     }
-  }
+  };
+  // The value each backup holds: what the open before its copy had written.
+  auto backups = [&] {
+    std::vector<int> seen;
+    for (int i = 1; i <= 3; ++i) {
+      std::filesystem::copy_file(File("prefs.db.bak" + std::to_string(i)), File("copy.db"),
+                                 std::filesystem::copy_options::overwrite_existing);
+      seen.push_back(PrefsStore::Open(File("copy.db"))->GetInt("open"));
+    }
+    return seen;
+  };
+  auto age = [&](const char* name, std::chrono::hours hours) {
+    std::filesystem::last_write_time(File(name),
+                                     std::filesystem::file_time_type::clock::now() - hours);
+  };
+  for (int i = 1; i <= 5; ++i) openAndSet(i);
   EXPECT_EQ(Named("prefs.db.bak").size(), 3u);
-  // Each backup holds the values of one open: bak1 the newest.
-  for (int i = 1; i <= 3; ++i) {
-    std::filesystem::copy_file(File("prefs.db.bak" + std::to_string(i)), File("copy.db"),
-                               std::filesystem::copy_options::overwrite_existing);
-    EXPECT_EQ(PrefsStore::Open(File("copy.db"))->GetInt("open"), 5 - i);
-  }
+  // The first opens fill the three; from then on, launches within a day replace only .bak1.
+  EXPECT_EQ(backups(), (std::vector<int>{4, 1, 0}));
+  age("prefs.db.bak2", std::chrono::hours(25));
+  openAndSet(6);  // .bak2 was kept a day: the previous .bak1 takes its place
+  EXPECT_EQ(backups(), (std::vector<int>{5, 4, 0}));
+  openAndSet(7);
+  EXPECT_EQ(backups(), (std::vector<int>{6, 4, 0}));
+  age("prefs.db.bak3", std::chrono::hours(24 * 7 + 1));
+  openAndSet(8);  // .bak3 was kept a week: everything moves down one
+  EXPECT_EQ(backups(), (std::vector<int>{7, 6, 4}));
+}
+
+TEST_F(PrefsFile, ADamagedBackupNeverMovesDown) {
+  for (int i = 1; i <= 3; ++i) PrefsStore::Open(File())->SetInt("open", i);
+  auto bytes = storetest::ReadAll(File("prefs.db.bak1"));
+  for (std::size_t i = 0; i < 16; ++i) bytes[i] = 'x';
+  storetest::WriteAll(File("prefs.db.bak1"), bytes);
+  std::filesystem::last_write_time(
+      File("prefs.db.bak2"),
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
+  PrefsStore::Open(File());
+  std::filesystem::copy_file(File("prefs.db.bak2"), File("copy.db"));
+  EXPECT_EQ(PrefsStore::Open(File("copy.db"))->GetInt("open"), 1);  // kept, not the bad copy
 }
 
 TEST_F(PrefsFile, FallsBackToMemoryWhenTheFolderCannotBeMade) {

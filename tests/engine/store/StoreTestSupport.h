@@ -21,7 +21,7 @@ class ScratchDir : public ::testing::Test {
                        info->test_suite_name() + "-" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    m_dir = fs::temp_directory_path() / name;
+    m_dir = Base() / name;
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
@@ -29,6 +29,8 @@ class ScratchDir : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(m_dir, ec);
   }
+  // Where scratch folders go: the system's temporary folder unless a test needs another.
+  virtual fs::path Base() const { return fs::temp_directory_path(); }
   fs::path File(const std::string& name = "prefs.db") const { return m_dir / name; }
   fs::path Dir() const { return m_dir; }
 

@@ -119,6 +119,7 @@ TEST_F(DataManagerTest, FirstPlayFlagStaysClearedAcrossRestarts) {
   engine::SetPrefs(PrefsStore::Open(dir / "prefs.db"));
   EXPECT_TRUE(DataManager::GetFirstPlayTime());
   DataManager::SetFirstPlayTime(false);
+  engine::SetPrefs(nullptr);  // the first launch ends (and lets go of the data folder)
   engine::SetPrefs(PrefsStore::Open(dir / "prefs.db"));  // the next launch
   EXPECT_FALSE(DataManager::GetFirstPlayTime());
   DataManager::SetFirstPlayTime(true);

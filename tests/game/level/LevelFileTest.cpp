@@ -68,6 +68,9 @@ TEST(LevelFile, BrokenFilesNameFilePlaceAndReason) {
     EXPECT_EQ(r.error, c.error);
     EXPECT_TRUE(r.level.Castles.empty()) << c.file;  // nothing half-read escapes
   }
+  // A device given as a level (as in `levels show /dev/zero`) is an error, not endless reading.
+  LevelParseResult device = game::LoadLevelFile("/dev/zero");
+  EXPECT_EQ(device.error, "/dev/zero: not a regular file");
 }
 
 TEST(LevelFile, ReadsBothFormsAndIgnoresUnknownKeys) {

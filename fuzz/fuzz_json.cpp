@@ -1,0 +1,7 @@
+// libFuzzer entry for fuzz::Json (FuzzReaders.h).
+#include "fuzz/FuzzReaders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Json(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
