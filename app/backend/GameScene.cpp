@@ -1,5 +1,10 @@
 #include "app/backend/GameScene.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/scene/World.h"
@@ -9,11 +14,29 @@
 
 namespace app {
 
+namespace {
+
+// The battlefield, the HUD and the flow, then every screen of scenes/screens/ in name order
+// (each screen is its own file, on its own canvas).
+std::vector<std::string> GameScenes(const std::string& contentDir) {
+  std::vector<std::string> scenes = {"battle", "hud", "game"};
+  std::vector<std::string> screens;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(contentDir + "/scenes/screens", ec))
+    if (e.is_regular_file() && e.path().extension() == ".json")
+      screens.push_back("screens/" + e.path().stem().string());
+  std::sort(screens.begin(), screens.end());
+  scenes.insert(scenes.end(), screens.begin(), screens.end());
+  return scenes;
+}
+
+}  // namespace
+
 bool BuildGame(engine::World& world, AppServices& services) {
   if (!services.content) return false;
-  for (const char* scene : {"battle", "hud", "game"}) {
+  for (const std::string& scene : GameScenes(services.contentDir)) {
     if (!services.content->LoadScene(scene)) {
-      engine::Log::Error(std::string("Game: scenes/") + scene + ".json did not load");
+      engine::Log::Error("Game: scenes/" + scene + ".json did not load");
       return false;
     }
   }
