@@ -18,6 +18,7 @@
 #include "game/battle/Commander.h"
 #include "game/battle/MapManager.h"
 #include "game/battle/Player.h"
+#include "game/battle/TemplateManager.h"
 #include "game/level/LevelManager.h"
 #include "support/AllocCounter.h"
 #include "support/QuietMain.h"
@@ -100,6 +101,8 @@ BENCHMARK(BM_BuildAndResetLargestLevel)->Unit(benchmark::kMicrosecond);
 // swing, the commander is thrown and the player's label counts to 8.
 void StartDuel(Battlefield& field) {
   game::MapManager& map = field.Map();
+  // The last duel's body goes now, not in the middle of this one.
+  if (game::TemplateManager* tm = game::TemplateManager::Instance) tm->ClearTrashObjects();
   map.ResetAll();
   game::LevelData level;
   game::CastleData castle;
@@ -108,6 +111,7 @@ void StartDuel(Battlefield& field) {
   level.PlayerStat = 5;
   level.Init();
   map.Init(level);
+  field.world.Tick(kFrame);
   field.world.Tick(kFrame);
   game::Player* player = map.GetPlayer();
   std::vector<game::Soul*> foes =
@@ -141,6 +145,8 @@ void BM_DuelFrame(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / double(frames));
+  state.counters["allocs_per_duel"] =
+      benchmark::Counter(static_cast<double>(allocs) / double(state.iterations()));
   state.counters["frame"] = benchmark::Counter(
       static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

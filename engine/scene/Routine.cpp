@@ -1,7 +1,10 @@
 #include "engine/scene/Routine.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <exception>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -9,6 +12,55 @@
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
+
+// ---- frame free lists ---------------------------------------------------------
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+constexpr std::size_t kFrameStep = 64;     // sizes round up to this
+constexpr std::size_t kFrameClasses = 32;  // up to 2 KiB; bigger frames use the heap
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+std::array<FreeFrame*, kFrameClasses>& FreeFrames() {
+  thread_local std::array<FreeFrame*, kFrameClasses> lists{};
+  return lists;
+}
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+  FreeFrame*& head = FreeFrames()[c];
+  if (FreeFrame* f = head) {
+    head = f->next;
+    return f;
+  }
+  return ::operator new((c + 1) * kFrameStep);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (!kPoolFrames || c >= kFrameClasses) {
+    ::operator delete(frame, size);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  FreeFrame*& head = FreeFrames()[c];
+  f->next = head;
+  head = f;
+}
 
 void Routine::promise_type::unhandled_exception() {
   try {

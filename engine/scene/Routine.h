@@ -47,9 +47,20 @@ enum class WaitKind : std::uint8_t {
   Condition
 };
 
+// Coroutine frames come from free lists by size, so starting a routine in play
+// allocates nothing once one of the same size has run and ended. Sanitizer
+// builds use the plain heap, which keeps use-after-free checks on frames.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      FreeRoutineFrame(frame, size);
+    }
+
     RoutineScheduler* scheduler = nullptr;
     std::uint32_t slot = 0;
     ObjectId self;  // the object this routine is a member of, if any

@@ -57,6 +57,8 @@ void Commander::SetRagDollEnabled(bool enabled) {
 
 void Commander::SetBoss(bool isBoss, bool animation) {
   m_boss = isBoss;
+  // A boss wears the crown its model keeps hidden (none on a model without one).
+  if (engine::SceneNode* crown = Node()->FindDeep("Crown")) crown->SetActive(isBoss);
   if (animation) {
     OnGaint();
     return;

@@ -100,9 +100,13 @@ void StatShow::ReachStat(float newStat) {
   std::uint32_t ticket = m_countTicket;
   if (client && std::isfinite(rate)) {
     engine::Ref<StatShow> self(this);
+    // Direction and rate stay on the label: a capture this small needs no heap.
+    m_countDirection = direction;
+    m_countRate = rate;
     m_count = client->OnUpdateAction(
-        [self, ticket, direction, rate](float interval, float process, float) {
-          if (StatShow* label = self.Get()) label->Step(ticket, direction, rate, interval, process);
+        [self, ticket](float interval, float process, float) {
+          if (StatShow* label = self.Get())
+            label->Step(ticket, label->m_countDirection, label->m_countRate, interval, process);
         },
         kCountInterval, timeAnimationReach, 0);
   }

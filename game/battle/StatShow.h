@@ -57,6 +57,8 @@ class StatShow : public Vorn::VornBehaviour {
   engine::Ref<Soul> m_soul;
   engine::RoutineHandle m_count;  // on the event client
   std::uint32_t m_countTicket = 0;
+  float m_countDirection = 1;  // of the running count
+  float m_countRate = 0;
   std::string m_text;  // scratch, kept so redraws do not allocate
 };
 

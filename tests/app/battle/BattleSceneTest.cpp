@@ -65,6 +65,7 @@ TEST_F(BattleSceneTest, LevelsOfTheCatalogueStandOnTheMap) {
     int level;
     int castles;
   };
+  int bosses = 0;
   for (const Case& k : {Case{1, 1}, Case{20, 3}, Case{50, 5}}) {
     SCOPED_TRACE(k.level);
     LogCapture log;
@@ -109,9 +110,22 @@ TEST_F(BattleSceneTest, LevelsOfTheCatalogueStandOnTheMap) {
     for (const char* other : {"Default", "Floor", "Player", "Soul"})
       EXPECT_FALSE(physics.LayersCollide(ragdoll, Layers::IndexOf(other))) << other;
     EXPECT_TRUE(physics.LayersCollide(ragdoll, Layers::IndexOf("Ground")));
+    // A boss is the biggest figure, crowned, and still fits a storey; others wear no crown.
+    for (game::Commander* c : AllOf<game::Commander>(w)) {
+      SceneNode* crown = c->Node()->FindDeep("Crown");
+      if (!crown || !c->GetSoulData()) continue;
+      EXPECT_EQ(crown->ActiveSelf(), c->IsBoss()) << c->Node()->Name();
+      if (c->IsBoss()) {
+        ++bosses;
+        float height = c->Size().y;
+        EXPECT_GT(height, 2.0f) << c->Node()->Name();
+        EXPECT_LT(height, 2.7f) << c->Node()->Name();
+      }
+    }
     EXPECT_EQ(Problems(log), "");
     w.Services().Remove<ContentLibrary>(lib);
   }
+  EXPECT_GT(bosses, 0);  // level 50 ends on one
 }
 
 TEST_F(BattleSceneTest, DuelEndsWithTheWeakerCommanderThrown) {

@@ -174,3 +174,25 @@ TEST_F(RoutineTest, BrokenNumbersNeitherStallNorPoisonTime) {
   EXPECT_TRUE(std::isfinite(world.TimeExact()));
   EXPECT_TRUE(t.finished);
 }
+
+// Frames come back from their size's free list: a routine started in play reuses the frame of
+// one that ended, and frames of other sizes or over the limit never get mixed up.
+TEST(RoutineFrames, FreedFramesAreReusedBySize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitizer builds take frames from the plain heap";
+#endif
+  void* a = AllocateRoutineFrame(100);
+  void* b = AllocateRoutineFrame(100);
+  EXPECT_NE(a, b);
+  FreeRoutineFrame(a, 100);
+  EXPECT_EQ(AllocateRoutineFrame(120), a);  // same 128-byte class
+  void* c = AllocateRoutineFrame(300);      // another class: not the freed 128-byte one
+  FreeRoutineFrame(b, 100);
+  void* d = AllocateRoutineFrame(300);
+  EXPECT_NE(d, b);
+  void* big = AllocateRoutineFrame(5000);  // from the heap, back to the heap
+  FreeRoutineFrame(big, 5000);
+  FreeRoutineFrame(a, 120);
+  FreeRoutineFrame(c, 300);
+  FreeRoutineFrame(d, 300);
+}
