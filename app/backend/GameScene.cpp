@@ -1,5 +1,7 @@
 #include "app/backend/GameScene.h"
 
+#include "app/backend/BattleScene.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -16,10 +18,10 @@ namespace app {
 
 namespace {
 
-// The battlefield, the HUD and the flow, then every screen of scenes/screens/ in name order
-// (each screen is its own file, on its own canvas).
+// On the battlefield: the HUD and the flow, then every screen of scenes/screens/ in name
+// order (each screen is its own file, on its own canvas).
 std::vector<std::string> GameScenes(const std::string& contentDir) {
-  std::vector<std::string> scenes = {"battle", "hud", "game"};
+  std::vector<std::string> scenes = {"hud", "game"};
   std::vector<std::string> screens;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(contentDir + "/scenes/screens", ec))
@@ -33,7 +35,7 @@ std::vector<std::string> GameScenes(const std::string& contentDir) {
 }  // namespace
 
 bool BuildGame(engine::World& world, AppServices& services) {
-  if (!services.content) return false;
+  if (!services.content || !LoadBattlefield(world, services)) return false;
   for (const std::string& scene : GameScenes(services.contentDir)) {
     if (!services.content->LoadScene(scene)) {
       engine::Log::Error("Game: scenes/" + scene + ".json did not load");
