@@ -48,7 +48,10 @@ bool BuildGame(engine::World& world, AppServices& services) {
   // A bot opens and ends the levels itself.
   if (services.bot) {
     if (auto* screens = world.Services().Find<game::Screens>())
-      if (auto* gs = dynamic_cast<game::GameScreens*>(screens)) gs->startOnLaunch = false;
+      if (auto* gs = dynamic_cast<game::GameScreens*>(screens)) {
+        gs->startOnLaunch = false;
+        gs->offerWeapons = false;
+      }
     if (game::UICompleteGame* complete = game::UICompleteGame::Instance)
       complete->autoContinue = false;
   }

@@ -9,7 +9,8 @@
 
 namespace game {
 
-BX_REGISTER(GameScreens, engine::Behaviour, BX_FIELD(startOnLaunch), BX_FIELD(runDelay));
+BX_REGISTER(GameScreens, engine::Behaviour, BX_FIELD(startOnLaunch), BX_FIELD(runDelay),
+            BX_FIELD(offerWeapons));
 
 void GameScreens::Awake() { GetWorld().Services().Set<Screens>(*this); }
 
@@ -59,6 +60,9 @@ void GameScreens::OpenComplete(bool isWin, int reward) {
 }
 
 // No offer screen yet: play starts without the bonus.
-bool GameScreens::OpenChooseWeapon(int /*stat*/) { return false; }
+bool GameScreens::OpenChooseWeapon(int /*stat*/) {
+  if (!offerWeapons) return false;
+  return false;
+}
 
 }  // namespace game

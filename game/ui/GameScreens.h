@@ -14,6 +14,8 @@ class GameScreens : public engine::Behaviour, public Screens {
  public:
   bool startOnLaunch = true;
   float runDelay = 0.5f;  // between building a level and running it
+  // Off for a bot: play starts without the choose-weapon offer, as the solver assumes.
+  bool offerWeapons = true;
 
   void Awake() override;
   void Start() override;
