@@ -10,9 +10,9 @@
 #include "app/CommandRegistry.h"
 #include "app/backend/Runner.h"
 #include "app/backend/Scenes.h"
+#include "engine/scene/World.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
-#include "engine/scene/World.h"
 #include "game/services/AdsOptions.h"
 #include "game/services/AnalyticsService.h"
 

@@ -1,12 +1,11 @@
 #include "app/backend/GameScene.h"
 
-#include "app/backend/BattleScene.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/backend/BattleScene.h"
 #include "engine/base/Log.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/scene/World.h"

@@ -212,8 +212,9 @@ void SceneNode::UpdateWorldCache() const {
     m_parent->UpdateWorldCache();
     m_worldScale = Vec3::Scale(m_parent->m_worldScale, m_localScale);
     m_worldRotation = (m_parent->m_worldRotation * m_localRotation).Normalized();
-    m_worldPosition = m_parent->m_worldPosition +
-                      m_parent->m_worldRotation * Vec3::Scale(m_parent->m_worldScale, m_localPosition);
+    m_worldPosition =
+        m_parent->m_worldPosition +
+        m_parent->m_worldRotation * Vec3::Scale(m_parent->m_worldScale, m_localPosition);
   } else {
     m_worldScale = m_localScale;
     m_worldRotation = m_localRotation;

@@ -58,7 +58,7 @@ struct PlayState {
   std::uint64_t locked = 0;  // floors behind a locked door
   std::uint64_t closed = 0;  // floors without a collider
   float power = 0;
-  int target = 0;           // first castle that is still an enemy castle
+  int target = 0;  // first castle that is still an enemy castle
   Outcome outcome = Outcome::Playing;
 
   bool operator==(const PlayState&) const = default;

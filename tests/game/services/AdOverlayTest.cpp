@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/content/ContentLibrary.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "AdsFixture.h"
 #include "engine/base/Log.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -186,8 +185,8 @@ TEST_F(AdsTest, TheKeyAndUnitIdsNeverReachTheLog) {
   Tap(Overlay()->CloseButton());
   Advance(3);
 
-  AdsSettingsResult s =
-      LoadAdsSettings(engine::ContentLibrary::DefaultDirectory() + "/settings/ads.json", "ads.json");
+  AdsSettingsResult s = LoadAdsSettings(
+      engine::ContentLibrary::DefaultDirectory() + "/settings/ads.json", "ads.json");
   ASSERT_TRUE(s.settings);
   ASSERT_FALSE(log.Lines().empty());
   for (const auto& l : log.Lines()) {

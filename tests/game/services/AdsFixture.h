@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/input/Pointer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -17,7 +18,6 @@
 #include "game/services/AdsOptions.h"
 #include "game/services/AttributionTracking.h"
 #include "game/services/VornAdsManager.h"
-#include "engine/content/ContentLibrary.h"
 #include "support/WorldFixture.h"
 
 namespace adstest {

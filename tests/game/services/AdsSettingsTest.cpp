@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/content/ContentLibrary.h"
-
 #include <string>
 
+#include "engine/content/ContentLibrary.h"
 #include "game/level/LevelManager.h"
 #include "game/services/AdsOptions.h"
 #include "game/services/AdsSettings.h"
