@@ -3,6 +3,7 @@
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameController.h"
+#include "game/ui/PopupChooseWeapon.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UICompleteGame.h"
 #include "game/ui/UIGamePlay.h"
@@ -58,7 +59,9 @@ void GameScreens::OpenComplete(bool isWin, int reward) {
   if (UICompleteGame* ui = UICompleteGame::Instance) ui->Init(isWin, reward);
 }
 
-// No offer screen yet: play starts without the bonus.
-bool GameScreens::OpenChooseWeapon(int /*stat*/) { return false; }
+bool GameScreens::OpenChooseWeapon(int stat) {
+  PopupChooseWeapon* popup = PopupChooseWeapon::Instance;
+  return popup && popup->Init(static_cast<float>(stat));
+}
 
 }  // namespace game
