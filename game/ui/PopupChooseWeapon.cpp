@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
+#include "engine/ui/AlphaGroup.h"
 #include "game/economy/UIShop.h"
 #include "game/flow/GameController.h"
 #include "game/framework/Vorn.h"
@@ -76,8 +77,18 @@ void PopupChooseWeapon::SetStat(float stat) {
   if (engine::Text* t = TextWeapon2.Get()) t->SetText(text);
 }
 
+// While it fades out the backdrop lets touches through: play has started.
+void PopupChooseWeapon::SetBlocking(bool blocking) {
+  engine::SceneNode* bg = background.Get();
+  if (auto* group = bg ? bg->GetComponent<engine::AlphaGroup>() : nullptr) {
+    group->blocksRaycasts = blocking;
+    group->interactable = blocking;
+  }
+}
+
 void PopupChooseWeapon::Show() {
   m_open = true;
+  SetBlocking(true);
   if (engine::SceneNode* bg = background.Get()) bg->SetActive(true);
   for (UITweenMove* t : {TweenButtonWeapon1.Get(), TweenButtonWeapon2.Get()})
     if (t) {
@@ -90,6 +101,7 @@ void PopupChooseWeapon::Show() {
 
 void PopupChooseWeapon::Hide() {
   m_open = false;
+  SetBlocking(false);
   if (UITweenMove* t = TweenButtonWeapon1.Get()) t->Hide(true);
   if (UITweenMove* t = TweenButtonWeapon2.Get()) t->Hide(true);
   if (UITweenFade* t = TweenTable.Get()) t->Hide(true);

@@ -65,6 +65,7 @@ class PopupChooseWeapon : public engine::Behaviour {
 
  private:
   void ButtonSound();
+  void SetBlocking(bool blocking);
 
   ItemSkinData weaponInfo1;
   ItemSkinData weaponInfo2;

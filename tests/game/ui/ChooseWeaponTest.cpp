@@ -142,9 +142,12 @@ TEST_F(ChooseWeaponTest, ClosingStartsPlayWithoutTheBonus) {
   EXPECT_FLOAT_EQ(PlayerOf()->Stat(), 10);
   EXPECT_EQ(analytics.Count("Button_Close_ChooseWeapon"), 1);
   EXPECT_EQ(analytics.Count("RewardAds_ChooseWeapon"), 0);
+  // The first drag comes while the popup still fades out: it must reach play.
+  EXPECT_TRUE(Active("ChooseWeapon/Backdrop"));
+  DropOn(EnemyFloor(0, 0));
+  EXPECT_EQ(offers.results, std::vector<bool>{true});
   Advance(0.7);
   EXPECT_FALSE(Active("ChooseWeapon/Backdrop"));
-  EXPECT_TRUE(offers.GamePlayShown()) << "the drag surface is free again";
 }
 
 // Without an earned ad (here no ads at all) a weapon button leaves the offer
