@@ -64,10 +64,6 @@ void PopupChooseWeapon::SetWeaponInfo(const ItemSkinData& first, const ItemSkinD
   weaponInfo2 = second;
   if (engine::Text* t = NameWeapon1.Get()) t->SetText(WeaponName(first));
   if (engine::Text* t = NameWeapon2.Get()) t->SetText(WeaponName(second));
-  // Weapons are drawn as flat shapes: the entry's colour tints the icon when it has one.
-  if (engine::Image* i = ImageWeapon1.Get(); i && first.SkinColor.a > 0) i->color = first.SkinColor;
-  if (engine::Image* i = ImageWeapon2.Get(); i && second.SkinColor.a > 0)
-    i->color = second.SkinColor;
 }
 
 void PopupChooseWeapon::SetStat(float stat) {
@@ -161,9 +157,11 @@ std::string PopupChooseWeapon::BonusText(float stat) {
 std::string PopupChooseWeapon::WeaponName(const ItemSkinData& weapon) {
   std::string_view name = weapon.avatar;
   if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  if (auto under = name.rfind('_'); under != std::string_view::npos) name.remove_prefix(under + 1);
+  constexpr std::string_view prefix = "weapon_";
+  if (name.substr(0, prefix.size()) == prefix) name.remove_prefix(prefix.size());
   std::string out(name);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -22,6 +22,8 @@ class PopupChooseWeapon : public engine::Behaviour {
   static PopupChooseWeapon* Instance;
 
   engine::Ref<engine::SceneNode> background;
+  // The weapons' icons. Pictures are flat shapes here, so the name under each
+  // icon tells the weapons apart.
   engine::Ref<engine::Image> ImageWeapon1;
   engine::Ref<engine::Image> ImageWeapon2;
   engine::Ref<engine::Text> TextWeapon1;  // the bonus
@@ -56,7 +58,7 @@ class PopupChooseWeapon : public engine::Behaviour {
 
   // "+15", "+2.5": the bonus in its shortest decimal form.
   static std::string BonusText(float stat);
-  // "shop/weapon_axe" -> "AXE".
+  // "shop/weapon_axe" -> "AXE", "shop/weapon_sword_shield" -> "SWORD SHIELD".
   static std::string WeaponName(const ItemSkinData& weapon);
 
   void Awake() override;

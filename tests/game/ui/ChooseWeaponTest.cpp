@@ -204,6 +204,8 @@ TEST(ChooseWeaponText, BonusInItsShortestForm) {
   game::ItemSkinData w;
   w.avatar = "shop/weapon_axe";
   EXPECT_EQ(PopupChooseWeapon::WeaponName(w), "AXE");
+  w.avatar = "shop/weapon_sword_shield";
+  EXPECT_EQ(PopupChooseWeapon::WeaponName(w), "SWORD SHIELD");
 }
 
 }  // namespace

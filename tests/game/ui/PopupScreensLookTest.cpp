@@ -67,7 +67,8 @@ class PopupScreensLookTest : public screentest::ScreenTest {
       }
       if (auto* t = n->GetComponent<engine::Text>(); t && !t->text.empty()) {
         const Rect box = ScreenRect(n);
-        const engine::Vec2 drawn = device->MeasureText(t->text, t->fontSize * 0.5f);
+        const float size = t->bestFit ? t->DrawnFontSize() : t->fontSize;
+        const engine::Vec2 drawn = device->MeasureText(t->text, size * 0.5f);
         EXPECT_LE(drawn.x, box.w + 1) << n->Name() << " \"" << t->text << "\"";
       }
     });
@@ -87,6 +88,12 @@ TEST_F(PopupScreensLookTest, ChooseWeaponShowsTwoCardsWithTheirBonus) {
   ASSERT_TRUE(LoadScreen("screens/70_popup"));
   Frames(1);
   ASSERT_TRUE(game::PopupChooseWeapon::Instance->Init(25));
+  // The longest name on the first card.
+  game::UIShop* catalogue = game::UIShop::Instance;
+  ASSERT_NE(catalogue, nullptr);
+  for (const auto& w : catalogue->weaponItemDataList())
+    if (w.avatar == "shop/weapon_sword_shield")
+      game::PopupChooseWeapon::Instance->SetWeaponInfo(w, catalogue->weaponItemDataList()[0]);
   Advance(1);
   CheckReadable("ChooseWeapon");
   const Rect a = ScreenRect(world.Find("ChooseWeapon/Backdrop/Weapon1"));
