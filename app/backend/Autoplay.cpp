@@ -8,6 +8,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/Castle.h"
 #include "game/battle/Floor.h"
 #include "game/battle/MapManager.h"
@@ -18,6 +20,7 @@
 #include "game/flow/Screens.h"
 #include "game/level/LevelManager.h"
 #include "game/solver/Solver.h"
+#include "game/ui/PopupChooseWeapon.h"
 #include "game/ui/UICompleteGame.h"
 
 namespace app {
@@ -180,6 +183,21 @@ engine::Routine AutoplayBot::IEDrag(Vec2 from, Vec2 to) {
   co_await engine::NextFrame{};
 }
 
+// A press and release on the middle of a button, once it holds still.
+engine::Routine AutoplayBot::IETap(engine::Button* button) {
+  if (!button) co_return;
+  co_await engine::WaitForSeconds(0.5f);
+  auto* rect = button->Node()->GetComponent<engine::RectTransform>();
+  if (!rect || !button->Node()->ActiveInHierarchy()) co_return;
+  for (engine::SceneNode* n = button->Node(); n; n = n->Parent())
+    if (auto* canvas = n->GetComponent<engine::Canvas>()) canvas->Layout();
+  Vec2 at = rect->ScreenCenter();
+  engine::Pointer().Push(engine::PointerAction::Down, at);
+  co_await engine::NextFrame{};
+  engine::Pointer().Push(engine::PointerAction::Up, at);
+  co_await engine::NextFrame{};
+}
+
 // Waits until the user may drag again (or the level is over): pickups take
 // a frame or 0.1 s, encounters and pans hold control for longer.
 engine::Routine AutoplayBot::IESettle(double maxSeconds) {
@@ -208,7 +226,13 @@ engine::Routine AutoplayBot::IEPlay(AutoplayLevel level) {
   gc->ResetAndInitLevel();
   // The preview pan runs before play starts.
   double limit = world.TimeExact() + 10;
-  while (!gc->Started() && world.TimeExact() < limit) co_await engine::NextFrame{};
+  while (!gc->Started() && world.TimeExact() < limit) {
+    // The bot plays the level as authored: it turns a weapon offer down.
+    if (game::PopupChooseWeapon* popup = game::PopupChooseWeapon::Instance;
+        popup && popup->IsOpen())
+      co_await engine::RunChild(IETap(popup->ButtonClose.Get()));
+    co_await engine::NextFrame{};
+  }
   co_await engine::RunChild(IESettle(10));
 
   Plan plan = MakePlan(*gc->GetLevelData());

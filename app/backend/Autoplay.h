@@ -13,6 +13,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Routine.h"
+#include "engine/ui/Button.h"
 #include "game/level/LevelData.h"
 
 namespace app {
@@ -46,6 +47,7 @@ class AutoplayBot : public engine::Behaviour {
   engine::Routine IEPlayAll();
   engine::Routine IEPlay(AutoplayLevel level);
   engine::Routine IEDrag(engine::Vec2 from, engine::Vec2 to);
+  engine::Routine IETap(engine::Button* button);
   engine::Routine IESettle(double maxSeconds);
 };
 

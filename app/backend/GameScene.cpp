@@ -49,7 +49,6 @@ bool BuildGame(engine::World& world, AppServices& services) {
     if (auto* screens = world.Services().Find<game::Screens>())
       if (auto* gs = dynamic_cast<game::GameScreens*>(screens)) {
         gs->startOnLaunch = false;
-        gs->offerWeapons = false;
       }
     if (game::UICompleteGame* complete = game::UICompleteGame::Instance)
       complete->autoContinue = false;

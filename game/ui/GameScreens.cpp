@@ -3,6 +3,7 @@
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameController.h"
+#include "game/ui/PopupChooseWeapon.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UICompleteGame.h"
 #include "game/ui/UIGamePlay.h"
@@ -59,10 +60,10 @@ void GameScreens::OpenComplete(bool isWin, int reward) {
   if (UICompleteGame* ui = UICompleteGame::Instance) ui->Init(isWin, reward);
 }
 
-// No offer screen yet: play starts without the bonus.
-bool GameScreens::OpenChooseWeapon(int /*stat*/) {
+bool GameScreens::OpenChooseWeapon(int stat) {
   if (!offerWeapons) return false;
-  return false;
+  PopupChooseWeapon* popup = PopupChooseWeapon::Instance;
+  return popup && popup->Init(static_cast<float>(stat));
 }
 
 }  // namespace game

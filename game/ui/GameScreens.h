@@ -14,7 +14,7 @@ class GameScreens : public engine::Behaviour, public Screens {
  public:
   bool startOnLaunch = true;
   float runDelay = 0.5f;  // between building a level and running it
-  // Off for a bot: play starts without the choose-weapon offer, as the solver assumes.
+  // Off: play starts without the choose-weapon offer.
   bool offerWeapons = true;
 
   void Awake() override;
