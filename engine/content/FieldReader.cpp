@@ -244,8 +244,7 @@ bool ReadValue(LoadContext& ctx, const FieldInfo& f, FieldKind kind, void* p, co
 // {"component": path, "type": T, "method": name}: the type is required, so
 // a method T does not have is refused here, before anything runs.
 bool ReadMethodCall(LoadContext& ctx, const JsonValue& v, const JsonPath& at, MethodCall& call) {
-  constexpr std::string_view kForm =
-      "a call: {\"component\": path, \"type\": T, \"method\": name}";
+  constexpr std::string_view kForm = "a call: {\"component\": path, \"type\": T, \"method\": name}";
   if (!v.IsObject()) return ctx.Fail(at, Expected(kForm, v));
   if (!CheckKeys(ctx, v, at, {"component", "type", "method"})) return false;
   PendingRef r;
@@ -261,13 +260,11 @@ bool ReadMethodCall(LoadContext& ctx, const JsonValue& v, const JsonPath& at, Me
   if (!FindMethod(*type, method)) {
     std::string known;
     for (const std::string& n : MethodNames(*type)) known += (known.empty() ? "" : ", ") + n;
-    return ctx.Fail(at.Key("method"),
-                    r.type + " has no method " + Quoted(method) +
-                        (known.empty() ? " (it has none content may call)"
-                                       : " (it has " + known + ")"));
+    return ctx.Fail(at.Key("method"), r.type + " has no method " + Quoted(method) +
+                                          (known.empty() ? " (it has none content may call)"
+                                                         : " (it has " + known + ")"));
   }
-  if (!ctx.treeRefsAllowed)
-    return ctx.Fail(at, "there are no nodes here to call");
+  if (!ctx.treeRefsAllowed) return ctx.Fail(at, "there are no nodes here to call");
   call.method = std::move(method);
   r.ref = &call.component;
   r.nodeField = false;

@@ -46,13 +46,14 @@ struct MethodCall {
 
 }  // namespace engine
 
-#define BX_METHOD(m) \
-  ::engine::MethodInfo { #m, [](::engine::Behaviour& b) { static_cast<Self&>(b).m(); } }
+#define BX_METHOD(m)                                               \
+  ::engine::MethodInfo {                                           \
+#m, [](::engine::Behaviour & b) { static_cast<Self&>(b).m(); } \
+  }
 
 // Use inside the type's own namespace, next to its BX_REGISTER.
-#define BX_METHODS(T, ...)                                                  \
-  static const ::engine::MethodRegistrar BX_CAT(bx_methods_, __COUNTER__)( \
-      &T::StaticType, [] {                                                  \
-        using Self [[maybe_unused]] = T;                                    \
-        return std::vector<::engine::MethodInfo>{__VA_ARGS__};              \
-      }())
+#define BX_METHODS(T, ...)                                                                     \
+  static const ::engine::MethodRegistrar BX_CAT(bx_methods_, __COUNTER__)(&T::StaticType, [] { \
+    using Self [[maybe_unused]] = T;                                                           \
+    return std::vector<::engine::MethodInfo>{__VA_ARGS__};                                     \
+  }())

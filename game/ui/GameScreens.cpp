@@ -6,31 +6,28 @@
 #include "game/ui/UICommon.h"
 #include "game/ui/UICompleteGame.h"
 #include "game/ui/UIGamePlay.h"
+#include "game/ui/UILoading.h"
+#include "game/ui/UIStart.h"
 
 namespace game {
 
-BX_REGISTER(GameScreens, engine::Behaviour, BX_FIELD(startOnLaunch), BX_FIELD(runDelay));
+BX_REGISTER(GameScreens, engine::Behaviour, BX_FIELD(startOnLaunch));
 
-void GameScreens::Awake() { GetWorld().Services().Set<Screens>(*this); }
+void GameScreens::Awake() {
+  GetWorld().Services().Set<Screens>(*this);
+  GetWorld().Services().Set<Popups>(*this);
+}
 
-void GameScreens::OnDestroy() { GetWorld().Services().Remove<Screens>(*this); }
+void GameScreens::OnDestroy() {
+  GetWorld().Services().Remove<Screens>(*this);
+  GetWorld().Services().Remove<Popups>(*this);
+}
 
+// The launch itself is the loading screen's (UILoading).
 void GameScreens::Start() {
-  if (startOnLaunch) StartGame();
-}
-
-void GameScreens::StartGame() {
-  GameController* gc = GameController::Instance;
-  if (!gc) return;
-  ShowHud(true);
-  gc->ResetAll();
-  gc->InitLevel();
-  StartRoutine(IERunLevel());
-}
-
-engine::Routine GameScreens::IERunLevel() {
-  co_await engine::WaitForSeconds(runDelay);
-  if (GameController* gc = GameController::Instance) gc->RunLevel(nullptr);
+  if (startOnLaunch) return;
+  if (UILoading* loading = UILoading::Instance) loading->Skip();
+  if (UIStart* start = UIStart::Instance) start->HideRight();
 }
 
 void GameScreens::ShowHud(bool animation) {

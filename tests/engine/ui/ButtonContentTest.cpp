@@ -64,7 +64,8 @@ TEST_F(ButtonContentTest, ClickCallsTheNamedMethodsInOrder) {
   auto* button = world.Find("Ui/Go")->GetComponent<Button>();
   ASSERT_NE(counter, nullptr);
   std::string order;
-  button->AddListener([&] { order += counter->starts == 2 && counter->base == 1 ? "code" : "early"; });
+  button->AddListener(
+      [&] { order += counter->starts == 2 && counter->base == 1 ? "code" : "early"; });
   Frames(1);
   Click(Screen({0, 0}));
   EXPECT_EQ(counter->base, 1);
