@@ -48,9 +48,9 @@ void UIStart::OnDestroy() {
 void UIStart::Start() {
   if (engine::RectTransform* rect = CameraViewRect.Get()) {
     const float side = UIManager::Instance ? UIManager::Instance->CanvasSize().x : 1080;
-    // A hair inside the edges: a textured triangle on the very edge of the
-    // screen samples outside its texture in the software renderer.
-    rect->sizeDelta = {side - 4, side - 4};
+    // Nine tenths of the width: the software renderer garbles a textured
+    // quad that reaches the screen's side edges.
+    rect->sizeDelta = {side * 0.9f, side * 0.9f};
   }
   // The avatar camera lives with the battlefield, in another scene file.
   if (engine::RawImage* view = m_cameraViewImage.Get(); view && !view->camera)
