@@ -162,6 +162,64 @@ TEST_F(ScreensTest, TheFirstLaunchGoesStraightIntoLevelOne) {
   EXPECT_TRUE(UIGamePlay::Instance->Shown());
 }
 
+// The stored ad settings, as the analytics manager applies them at start,
+// land on the loading screen and on the ads manager's interstitial clock.
+TEST_F(ScreensTest, StoredAdTuningReachesTheLoadingScreenAndTheAdsManager) {
+  engine::Prefs().SetFloat("time_watchads", 50);
+  engine::Prefs().SetInt("level_showopenads", 6);
+  engine::Prefs().SetInt("openads_resume", 0);
+  LaunchAt(2, AdsMode::Always);
+  Frames(2);
+  EXPECT_FLOAT_EQ(Ads().durationLoadInterstitial, 50);
+  EXPECT_EQ(UILoading::Instance->level_showopenads, 6);
+  EXPECT_FALSE(UILoading::Instance->openads_resume);
+  ASSERT_TRUE(Ads().openAdsResume);
+  EXPECT_FALSE(Ads().openAdsResume());
+}
+
+// At phone size the buttons sit inside the safe margins and clear of each
+// other and of the HUD's panels.
+TEST_F(ScreensTest, ButtonsReadAtPhoneSize) {
+  auto rectOf = [&](const std::string& path) {
+    engine::SceneNode* n = world.Find(path);
+    EXPECT_NE(n, nullptr) << path;
+    if (!n) return engine::Rect{};
+    for (engine::SceneNode* p = n; p; p = p->Parent())
+      if (auto* c = p->GetComponent<engine::Canvas>()) c->Layout();
+    engine::Vec2 c[4];
+    n->GetComponent<engine::RectTransform>()->ScreenCorners(c);
+    return engine::Rect{c[0].x, c[2].y, c[2].x - c[0].x, c[0].y - c[2].y};
+  };
+  auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto check = [&](const std::vector<std::string>& paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const engine::Rect r = rectOf(paths[i]);
+      EXPECT_GT(r.w, 30) << paths[i];  // a thumb's width at least
+      EXPECT_GE(r.x, 540 * 0.04f) << paths[i];
+      EXPECT_LE(r.x + r.w, 540 * 0.96f) << paths[i];
+      EXPECT_GE(r.y, 960 * 0.04f) << paths[i];
+      EXPECT_LE(r.y + r.h, 960 * 0.96f) << paths[i];
+      for (std::size_t j = i + 1; j < paths.size(); ++j)
+        EXPECT_FALSE(overlap(r, rectOf(paths[j]))) << paths[i] << " and " << paths[j];
+    }
+  };
+  LaunchAt(2);
+  Advance(2);
+  ASSERT_TRUE(StartShown());
+  check({"Start/ButtonStart", "Start/ButtonSetting", "Start/ButtonLuckySpin", "Start/ButtonSkin",
+         "HUD/CoinPanel", "HUD/GemPanel", "HUD/LevelPanel"});
+  // The primary button sits in the lower third.
+  EXPECT_GT(rectOf("Start/ButtonStart").y, 960 * 0.66f);
+  Tap("Start/ButtonStart/Face");
+  ASSERT_TRUE(PlayUntilStarted());
+  Advance(1);
+  check({"GamePlay/Panel/ButtonBack", "GamePlay/Panel/ButtonRestart",
+         "GamePlay/Panel/ButtonX2Power", "GamePlay/Panel/ButtonSkip", "HUD/CoinPanel",
+         "HUD/GemPanel", "HUD/LevelPanel", "HUD/NoteLevelText"});
+}
+
 struct LoadingCase {
   int level;
   int threshold;  // the stored "level_showopenads"
