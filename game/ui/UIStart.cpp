@@ -48,9 +48,7 @@ void UIStart::OnDestroy() {
 void UIStart::Start() {
   if (engine::RectTransform* rect = CameraViewRect.Get()) {
     const float side = UIManager::Instance ? UIManager::Instance->CanvasSize().x : 1080;
-    // Nine tenths of the width: the software renderer garbles a textured
-    // quad that reaches the screen's side edges.
-    rect->sizeDelta = {side * 0.9f, side * 0.9f};
+    rect->sizeDelta = {side, side};
   }
   // The avatar camera lives with the battlefield, in another scene file.
   if (engine::RawImage* view = m_cameraViewImage.Get(); view && !view->camera)
