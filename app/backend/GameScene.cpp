@@ -17,7 +17,7 @@ namespace app {
 
 namespace {
 
-// On the battlefield: the HUD and the flow, then every screen of scenes/screens/ in name
+// After the battlefield: the HUD and the flow, then every screen of scenes/screens/ in name
 // order (each screen is its own file, on its own canvas).
 std::vector<std::string> GameScenes(const std::string& contentDir) {
   std::vector<std::string> scenes = {"hud", "game"};
@@ -34,7 +34,14 @@ std::vector<std::string> GameScenes(const std::string& contentDir) {
 }  // namespace
 
 bool BuildGame(engine::World& world, AppServices& services) {
-  if (!services.content || !LoadBattlefield(world, services)) return false;
+  if (!services.content) return false;
+  // The battlefield with its sound manager and the start screen's avatar.
+  if (!LoadBattlefield(world, services)) {
+    engine::Log::Error("Game: scenes/battle.json did not load");
+    return false;
+  }
+  if (!services.content->Instantiate("NotificationController"))
+    engine::Log::Warning("Game: no NotificationController template");
   for (const std::string& scene : GameScenes(services.contentDir)) {
     if (!services.content->LoadScene(scene)) {
       engine::Log::Error("Game: scenes/" + scene + ".json did not load");

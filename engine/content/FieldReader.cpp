@@ -8,6 +8,7 @@
 #include "engine/content/FieldWidth.h"
 #include "engine/scene/EnumNames.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/Methods.h"
 
 namespace engine::content {
 namespace {
@@ -240,6 +241,40 @@ bool ReadRef(LoadContext& ctx, const FieldInfo& f, FieldKind kind, const JsonVal
 bool ReadValue(LoadContext& ctx, const FieldInfo& f, FieldKind kind, void* p, const JsonValue& v,
                const JsonPath& at, std::size_t width);
 
+// {"component": path, "type": T, "method": name}: the type is required, so
+// a method T does not have is refused here, before anything runs.
+bool ReadMethodCall(LoadContext& ctx, const JsonValue& v, const JsonPath& at, MethodCall& call) {
+  constexpr std::string_view kForm = "a call: {\"component\": path, \"type\": T, \"method\": name}";
+  if (!v.IsObject()) return ctx.Fail(at, Expected(kForm, v));
+  if (!CheckKeys(ctx, v, at, {"component", "type", "method"})) return false;
+  PendingRef r;
+  std::string method;
+  for (const char* key : {"component", "type", "method"})
+    if (!v.Find(key)) return ctx.Fail(at, Expected(kForm, v));
+  if (!ReadString(ctx, *v.Find("component"), at.Key("component"), r.target) ||
+      !ReadString(ctx, *v.Find("type"), at.Key("type"), r.type) ||
+      !ReadString(ctx, *v.Find("method"), at.Key("method"), method))
+    return false;
+  const TypeInfo* type = FindBehaviourType(r.type);
+  if (!type) return ctx.Fail(at.Key("type"), "unknown component type " + Quoted(r.type));
+  if (!FindMethod(*type, method)) {
+    std::string known;
+    for (const std::string& n : MethodNames(*type)) known += (known.empty() ? "" : ", ") + n;
+    return ctx.Fail(at.Key("method"), r.type + " has no method " + Quoted(method) +
+                                          (known.empty() ? " (it has none content may call)"
+                                                         : " (it has " + known + ")"));
+  }
+  if (!ctx.treeRefsAllowed) return ctx.Fail(at, "there are no nodes here to call");
+  call.method = std::move(method);
+  r.ref = &call.component;
+  r.nodeField = false;
+  r.accepts = [](const Object* o) { return dynamic_cast<const Behaviour*>(o) != nullptr; };
+  r.to = PendingRef::To::Component;
+  r.where = at.Text();
+  ctx.refs.push_back(std::move(r));
+  return true;
+}
+
 bool ReadList(LoadContext& ctx, const FieldInfo& f, void* list, const JsonValue& v,
               const JsonPath& at) {
   if (!ExpectArray(ctx, v, at)) return false;
@@ -286,6 +321,8 @@ bool ReadValue(LoadContext& ctx, const FieldInfo& f, FieldKind kind, void* p, co
     case FieldKind::BehaviourRef:
       return ReadRef(ctx, f, kind, v, at, p);
     case FieldKind::Record:
+      if (f.recordType() == &MethodCall::StaticType())
+        return ReadMethodCall(ctx, v, at, *static_cast<MethodCall*>(p));
       if (!ExpectObject(ctx, v, at)) return false;
       return ReadFields(ctx, *f.recordType(), p, v, at);
     case FieldKind::List:

@@ -129,7 +129,9 @@ void RenderSystem::DrawCamera(Camera& camera) {
   Rect px = view.pixelRect;
   m_device->SetClipRect(px);
   if (camera.clearFlags == CameraClear::SolidColor) {
-    if (CoversScreen(camera)) {
+    // A texture is cleared whole: filling it with a see-through colour
+    // would blend nothing and leave whatever memory it was made from.
+    if (camera.renderToTexture || CoversScreen(camera)) {
       m_device->Clear(camera.backgroundColor);
     } else {
       m_device->FillRect(px, camera.backgroundColor);

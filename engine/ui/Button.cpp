@@ -8,7 +8,8 @@ namespace engine {
 
 BX_REGISTER(Button, Behaviour, BX_FIELD(interactable), BX_FIELD(targetGraphic),
             BX_FIELD(normalColor), BX_FIELD(pressedColor), BX_FIELD(disabledColor),
-            BX_FIELD(pressedScale), BX_FIELD(defaultButton));
+            BX_FIELD(pressedScale), BX_FIELD(defaultButton),
+            ::engine::detail::MakeField<&Button::onClickCalls>("onClick"));
 
 namespace {
 // A listener with an owner. The check sits in the callable itself, so
@@ -79,7 +80,9 @@ void Button::Click() {
   // Called from a copy: a callback may add or clear listeners. A click from
   // inside a callback gets a copy of its own.
   if (m_calling) {
-    std::vector<Callback<>> nested = onClick;
+    std::vector<Callback<>> nested;
+    for (const MethodCall& c : onClickCalls) nested.push_back([c] { c.Invoke(); });
+    nested.insert(nested.end(), onClick.begin(), onClick.end());
     for (auto& call : nested)
       if (call) call();
     return;
@@ -89,7 +92,9 @@ void Button::Click() {
   DropGone(onClick);
   Ref<Button> self(this);
   std::vector<Callback<>> calls = std::move(m_calls);
-  calls.assign(onClick.begin(), onClick.end());
+  calls.clear();
+  for (const MethodCall& c : onClickCalls) calls.push_back([c] { c.Invoke(); });
+  calls.insert(calls.end(), onClick.begin(), onClick.end());
   m_calling = true;
   for (auto& call : calls)
     if (call) call();

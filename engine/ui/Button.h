@@ -1,11 +1,14 @@
 #pragma once
 // A pressable button: while pressed its graphic is tinted pressedColor and
 // shrinks to pressedScale; a release over it calls every onClick callback in
-// order. A button that is not interactable (itself or through an alpha
+// order: first the calls content wires up (its "onClick" list of behaviour
+// methods, engine/scene/Methods.h), then those added in code. A button that
+// is not interactable (itself or through an alpha
 // group above) shows disabledColor and ignores the pointer.
 #include <vector>
 
 #include "engine/base/Callback.h"
+#include "engine/scene/Methods.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 
@@ -25,7 +28,9 @@ class Button : public Behaviour, public PointerHandler {
   // canvas with an active, interactable default button gets the key.
   bool defaultButton = false;
 
-  // Set in code; called in order on each click.
+  // From content ("onClick"): behaviour methods called on each click.
+  std::vector<MethodCall> onClickCalls;
+  // Set in code; called in order on each click, after onClickCalls.
   std::vector<Callback<>> onClick;
   void AddListener(Callback<> c) { onClick.push_back(std::move(c)); }
   // With an owner (an id, a Ref or an object pointer): skipped, and dropped,

@@ -6,33 +6,31 @@
 #include "game/ui/PopupChooseWeapon.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UICompleteGame.h"
+#include "game/services/Analytics.h"
 #include "game/ui/UIGamePlay.h"
+#include "game/ui/UISetting.h"
+#include "game/ui/UILoading.h"
+#include "game/ui/UIStart.h"
 
 namespace game {
 
-BX_REGISTER(GameScreens, engine::Behaviour, BX_FIELD(startOnLaunch), BX_FIELD(runDelay),
-            BX_FIELD(offerWeapons));
+BX_REGISTER(GameScreens, engine::Behaviour, BX_FIELD(startOnLaunch), BX_FIELD(offerWeapons));
 
-void GameScreens::Awake() { GetWorld().Services().Set<Screens>(*this); }
+void GameScreens::Awake() {
+  GetWorld().Services().Set<Screens>(*this);
+  GetWorld().Services().Set<Popups>(*this);
+}
 
-void GameScreens::OnDestroy() { GetWorld().Services().Remove<Screens>(*this); }
+void GameScreens::OnDestroy() {
+  GetWorld().Services().Remove<Screens>(*this);
+  GetWorld().Services().Remove<Popups>(*this);
+}
 
+// The launch itself is the loading screen's (UILoading).
 void GameScreens::Start() {
-  if (startOnLaunch) StartGame();
-}
-
-void GameScreens::StartGame() {
-  GameController* gc = GameController::Instance;
-  if (!gc) return;
-  ShowHud(true);
-  gc->ResetAll();
-  gc->InitLevel();
-  StartRoutine(IERunLevel());
-}
-
-engine::Routine GameScreens::IERunLevel() {
-  co_await engine::WaitForSeconds(runDelay);
-  if (GameController* gc = GameController::Instance) gc->RunLevel(nullptr);
+  if (startOnLaunch) return;
+  if (UILoading* loading = UILoading::Instance) loading->Skip();
+  if (UIStart* start = UIStart::Instance) start->HideRight();
 }
 
 void GameScreens::ShowHud(bool animation) {
@@ -64,6 +62,14 @@ bool GameScreens::OpenChooseWeapon(int stat) {
   if (!offerWeapons) return false;
   PopupChooseWeapon* popup = PopupChooseWeapon::Instance;
   return popup && popup->Init(static_cast<float>(stat));
+}
+
+// The start screen's button has played its sound: open without a second click.
+void GameScreens::ShowSettings() {
+  if (UISetting* settings = UISetting::Instance) {
+    Analytics::Of(GetWorld()).LogEvent("Button_Open_Setting");
+    settings->Show();
+  }
 }
 
 }  // namespace game

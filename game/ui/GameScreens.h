@@ -1,19 +1,20 @@
 #pragma once
-// The screens as the level's flow sees them: the HUD, the gameplay screen,
-// the level-complete screen and the choose-weapon offer, registered in the
-// world's services on creation. On its first frame, with startOnLaunch, it
-// opens the saved current level straight away.
+// The screens as the level's flow and the start screen see them: the HUD,
+// the gameplay screen, the level-complete screen, the choose-weapon offer
+// (Screens) and the popups the start screen opens (Popups), registered in
+// the world's services on creation. Each call forwards to the screen's
+// Instance. Without startOnLaunch (a bot drives the game) the launch
+// screens step aside on the first frame and no level starts by itself.
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/Routine.h"
 #include "game/flow/Screens.h"
+#include "game/ui/Popups.h"
 
 namespace game {
 
-class GameScreens : public engine::Behaviour, public Screens {
+class GameScreens : public engine::Behaviour, public Screens, public Popups {
   BX_BEHAVIOUR(GameScreens)
  public:
   bool startOnLaunch = true;
-  float runDelay = 0.5f;  // between building a level and running it
   // Off: play starts without the choose-weapon offer.
   bool offerWeapons = true;
 
@@ -21,10 +22,7 @@ class GameScreens : public engine::Behaviour, public Screens {
   void Start() override;
   void OnDestroy() override;
 
-  // Builds the current level and runs it half a second later, as the start
-  // button does.
-  void StartGame();
-
+  // Screens
   void ShowHud(bool animation) override;
   void ShowLevelNote(std::string_view text) override;
   void ShowGamePlay() override;
@@ -33,8 +31,8 @@ class GameScreens : public engine::Behaviour, public Screens {
   void OpenComplete(bool isWin, int reward) override;
   bool OpenChooseWeapon(int stat) override;
 
- private:
-  engine::Routine IERunLevel();
+  // Popups: the settings, wheel and shop screens.
+  void ShowSettings() override;
 };
 
 }  // namespace game

@@ -1,39 +1,153 @@
 #include "game/ui/UIGamePlay.h"
 
-#include "engine/scene/TypeInfo.h"
+#include "engine/scene/Methods.h"
+#include "game/battle/MapManager.h"
+#include "game/battle/Player.h"
+#include "game/flow/GameController.h"
 #include "game/flow/TutorialManager.h"
+#include "game/services/Analytics.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VornAdsManager.h"
+#include "game/services/VornAnalyticsManager.h"
+#include "game/ui/UIStart.h"
 
 namespace game {
 
-BX_REGISTER(UIGamePlay, engine::Behaviour, BX_FIELD(panel), BX_FIELD(inputSurface));
+BX_REGISTER(UIGamePlay, Vorn::VornBehaviour, BX_FIELD(background), BX_FIELD(gamePlayCtrl),
+            BX_FIELD(TweenButtonBack), BX_FIELD(TweenButtonX2Power), BX_FIELD(TweenButtonSkip),
+            BX_FIELD(TweenButtonRestart), BX_FIELD(hideDelay));
+BX_METHODS(UIGamePlay, BX_METHOD(OnBack), BX_METHOD(OnRestart), BX_METHOD(OnPowerX2),
+           BX_METHOD(OnSkipLevel));
 
 UIGamePlay* UIGamePlay::Instance = nullptr;
 
+namespace {
+
+void PlayButton() {
+  if (SoundManager* s = SoundManager::Instance) s->OnButton();
+}
+
+void ShowInterstitial() {
+  if (VornAdsManager* ads = VornAdsManager::Instance) ads->ShowInterstitial();
+}
+
+}  // namespace
+
 void UIGamePlay::Awake() {
   Instance = this;
-  if (engine::SceneNode* p = panel.Get()) p->SetActive(false);
-  if (engine::SceneNode* s = inputSurface.Get()) s->SetActive(false);
+  if (engine::SceneNode* b = background.Get()) b->SetActive(false);
+  SetInput(false);
 }
 
 void UIGamePlay::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
+void UIGamePlay::SetInput(bool on) {
+  if (GamePlayController* input = gamePlayCtrl.Get()) input->Node()->SetActive(on);
+}
+
 void UIGamePlay::Show() {
-  if (engine::SceneNode* p = panel.Get()) p->SetActive(true);
-  if (engine::SceneNode* s = inputSurface.Get()) s->SetActive(true);
+  // A hide still counting down must not take the screen away again.
+  if (m_hide.IsRunning()) StopRoutine(m_hide);
+  m_powerUsed = false;
+  m_skipUsed = false;
+  if (engine::SceneNode* b = background.Get()) b->SetActive(true);
+  SetInput(true);
+  for (UITweenMove* t : {TweenButtonBack.Get(), TweenButtonX2Power.Get(), TweenButtonSkip.Get(),
+                         TweenButtonRestart.Get()})
+    if (t) t->Show(true);
 }
 
 void UIGamePlay::Hide(engine::Callback<> callback) {
-  if (engine::SceneNode* s = inputSurface.Get()) s->SetActive(false);
-  if (engine::SceneNode* p = panel.Get()) p->SetActive(false);
+  SetInput(false);
+  for (UITweenMove* t : {TweenButtonBack.Get(), TweenButtonX2Power.Get(), TweenButtonSkip.Get(),
+                         TweenButtonRestart.Get()})
+    if (t) t->Hide(true);
   if (TutorialManager* t = TutorialManager::Instance) t->Stop();
-  if (callback) callback();
+  if (m_hide.IsRunning()) StopRoutine(m_hide);
+  engine::Ref<engine::SceneNode> bg = background;
+  m_hide = WaitForSeconds(
+      [bg, callback = std::move(callback)] {
+        if (engine::SceneNode* b = bg.Get()) b->SetActive(false);
+        if (callback) callback();
+      },
+      hideDelay);
+}
+
+void UIGamePlay::HideRight() {
+  if (m_hide.IsRunning()) StopRoutine(m_hide);
+  SetInput(false);
+  for (UITweenMove* t : {TweenButtonBack.Get(), TweenButtonX2Power.Get(), TweenButtonSkip.Get(),
+                         TweenButtonRestart.Get()})
+    if (t) t->Hide(false);
+  if (engine::SceneNode* b = background.Get()) b->SetActive(false);
 }
 
 bool UIGamePlay::Shown() const {
-  engine::SceneNode* s = inputSurface.Get();
-  return s && s->ActiveSelf();
+  GamePlayController* input = gamePlayCtrl.Get();
+  return input && input->Node()->ActiveSelf();
+}
+
+void UIGamePlay::OnBack() {
+  PlayButton();
+  // The level ends now: nothing of it may finish, win or lose while the
+  // buttons slide out; its souls, trash and routines go with the reset.
+  if (GameController* gc = GameController::Instance) gc->OnStop();
+  Hide([] {
+    if (GameController* gc = GameController::Instance) gc->ResetAll();
+    if (UIStart* start = UIStart::Instance) start->Show();
+  });
+  ShowInterstitial();
+  Analytics::Of(GetWorld()).LogEvent("ButtonBack_UIGamePlay");
+}
+
+void UIGamePlay::OnRestart() {
+  PlayButton();
+  HideRight();
+  if (GameController* gc = GameController::Instance) gc->ResetAndInitLevel();
+  ShowInterstitial();
+}
+
+void UIGamePlay::OnPowerX2() {
+  PlayButton();
+  if (m_powerUsed) return;
+  if (VornAdsManager* ads = VornAdsManager::Instance) {
+    engine::Ref<UIGamePlay> self(this);
+    ads->ShowRewardedVideo([self] {
+      if (UIGamePlay* ui = self.Get()) ui->PowerReward();
+    });
+  }
+}
+
+void UIGamePlay::OnSkipLevel() {
+  PlayButton();
+  if (m_skipUsed) return;
+  if (VornAdsManager* ads = VornAdsManager::Instance) {
+    engine::Ref<UIGamePlay> self(this);
+    ads->ShowRewardedVideo([self] {
+      if (UIGamePlay* ui = self.Get()) ui->SkipReward();
+    });
+  }
+}
+
+void UIGamePlay::PowerReward() {
+  if (m_powerUsed) return;
+  m_powerUsed = true;
+  if (MapManager* map = MapManager::Instance)
+    if (Player* player = map->GetPlayer()) player->OnPowerX2(2);
+  if (UITweenMove* t = TweenButtonX2Power.Get()) t->Hide(true);
+  if (VornAnalyticsManager* a = VornAnalyticsManager::Instance)
+    a->OnTriggerEventVideoRewardAds("X2Power");
+}
+
+void UIGamePlay::SkipReward() {
+  if (m_skipUsed) return;
+  m_skipUsed = true;
+  HideRight();
+  if (GameController* gc = GameController::Instance) gc->NextAndInitLevel();
+  if (VornAnalyticsManager* a = VornAnalyticsManager::Instance)
+    a->OnTriggerEventVideoRewardAds("SkipLevel");
 }
 
 }  // namespace game

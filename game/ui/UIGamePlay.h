@@ -1,27 +1,54 @@
 #pragma once
-// The gameplay screen: shown while a level is played, with the full-screen
-// surface that carries the drag input. Hiding it deactivates the surface,
-// which ends any press under way.
+// The gameplay screen: shown while a level is played. It turns the drag
+// input on and carries four buttons: back to the start screen, double the
+// player's power for a rewarded ad, skip the level for a rewarded ad, and
+// restart. Hiding it turns the drag input off, which ends any press under
+// way.
 #include "engine/base/Callback.h"
-#include "engine/scene/Behaviour.h"
+#include "engine/scene/Routine.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/TypeInfo.h"
+#include "game/flow/GamePlayController.h"
+#include "game/framework/VornBehaviour.h"
+#include "game/ui/UITweenMove.h"
 
 namespace game {
 
-class UIGamePlay : public engine::Behaviour {
+class UIGamePlay : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(UIGamePlay)
  public:
   static UIGamePlay* Instance;
 
-  engine::Ref<engine::SceneNode> panel;         // the screen's widgets
-  engine::Ref<engine::SceneNode> inputSurface;  // carries GamePlayController
+  engine::Ref<engine::SceneNode> background;
+  engine::Ref<GamePlayController> gamePlayCtrl;
+  engine::Ref<UITweenMove> TweenButtonBack;
+  engine::Ref<UITweenMove> TweenButtonX2Power;
+  engine::Ref<UITweenMove> TweenButtonSkip;
+  engine::Ref<UITweenMove> TweenButtonRestart;
+  float hideDelay = 0.5f;
 
   void Awake() override;
   void OnDestroy() override;
 
   void Show();
   void Hide(engine::Callback<> callback = nullptr);
+  void HideRight();
   bool Shown() const;
+
+  void OnBack();
+  void OnRestart();
+  void OnPowerX2();
+  void OnSkipLevel();
+
+ private:
+  void SetInput(bool on);
+  void PowerReward();
+  void SkipReward();
+
+  engine::RoutineHandle m_hide;
+  // Each bonus is paid once per showing, however many ads end in a reward.
+  bool m_powerUsed = false;
+  bool m_skipUsed = false;
 };
 
 }  // namespace game

@@ -116,6 +116,9 @@ struct DeviceImpl {
 
  private:
   void AppendClipped(const SDL_Vertex* const tri[3], int targetW, int targetH);
+  // A textured triangle, split into quarters while it is large (`depth` more times at most).
+  void AppendTextured(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int targetW,
+                      int targetH, int depth);
   void FlushGeometry(SDL_Texture* tex);
   // Rows of a convex polygon appended to `rects`.
   void SpanConvex(const SDL_FPoint* pts, int n, int targetW, int targetH);

@@ -86,6 +86,29 @@ void DeviceImpl::AppendClipped(const SDL_Vertex* const tri[3], int targetW, int 
   }
 }
 
+// SDL's software rasteriser samples textured triangles wrongly once they are
+// about a thousand pixels across (half of a full-width picture on a 1080-wide
+// view comes out as noise); quarters of at most kTexturedSide pixels draw right.
+void DeviceImpl::AppendTextured(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                int targetW, int targetH, int depth) {
+  constexpr float kTexturedSide = 512;
+  const float w = std::max({a.position.x, b.position.x, c.position.x}) -
+                  std::min({a.position.x, b.position.x, c.position.x});
+  const float h = std::max({a.position.y, b.position.y, c.position.y}) -
+                  std::min({a.position.y, b.position.y, c.position.y});
+  if (depth > 0 && (w > kTexturedSide || h > kTexturedSide)) {
+    const SDL_Vertex ab = LerpVertex(a, b, 0.5f), bc = LerpVertex(b, c, 0.5f),
+                     ca = LerpVertex(c, a, 0.5f);
+    AppendTextured(a, ab, ca, targetW, targetH, depth - 1);
+    AppendTextured(ab, b, bc, targetW, targetH, depth - 1);
+    AppendTextured(ca, bc, c, targetW, targetH, depth - 1);
+    AppendTextured(ab, bc, ca, targetW, targetH, depth - 1);
+    return;
+  }
+  const SDL_Vertex* tri[3] = {&a, &b, &c};
+  AppendClipped(tri, targetW, targetH);
+}
+
 void DeviceImpl::FlushGeometry(SDL_Texture* tex) {
   if (!clippedIdx.empty())
     SDL_RenderGeometry(renderer, tex, clipped.data(), int(clipped.size()), clippedIdx.data(),
@@ -178,7 +201,10 @@ void DeviceImpl::Submit(const SDL_Vertex* v, int nv, const int* idx, int nidx, S
       SpanConvex(p, 3, targetW, targetH);
     } else {
       FlushRects();
-      AppendClipped(tri, targetW, targetH);
+      if (software && tex)
+        AppendTextured(*tri[0], *tri[1], *tri[2], targetW, targetH, 4);
+      else
+        AppendClipped(tri, targetW, targetH);
     }
   }
   FlushRects();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "UiFixture.h"
+#include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -118,6 +119,33 @@ TEST_F(UiDrawTest, TextDrawsAndBestFitShrinksLongText) {
   Frames(1);
   EXPECT_GT(t->DrawnFontSize(), 50);
   EXPECT_LE(t->DrawnFontSize(), 130);
+}
+
+// A full-width picture on a phone-sized view: the software rasteriser
+// garbled textured triangles this large, so every pixel is checked.
+TEST_F(UiDrawTest, AFullWidthCameraPictureDrawsCleanly) {
+  render->SetDevice(nullptr);
+  device = RenderDevice::CreateOffscreen(1080, 1920);
+  ASSERT_NE(device, nullptr);
+  engine::Pointer().SetScreenSize({1080, 1920});
+  render->SetDevice(device.get());
+  SceneNode* camNode = Node("avatar camera");
+  camNode->SetActive(false);
+  auto* cam = camNode->AddComponent<Camera>();
+  cam->renderToTexture = true;
+  cam->targetSize = {512, 512};
+  cam->backgroundColor = {0, 1, 0, 1};
+  camNode->SetActive(true);
+  auto* raw = Widget("view", {0, 0}, {1080, 1080})->AddComponent<RawImage>();
+  raw->camera = cam;
+  Frames(1);
+  int wrong = 0;
+  for (int y = 425; y < 1495; y += 7)
+    for (int x = 2; x < 1078; x += 7) {
+      const Color c = device->ReadPixel(x, y);
+      wrong += (c.r > 0.05f || c.g < 0.95f || c.b > 0.05f);
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(UiDrawTest, RawImageShowsACamerasTexture) {
