@@ -1,6 +1,7 @@
 #include "game/ui/UILuckyWheel.h"
 
 #include "engine/base/Log.h"
+#include "engine/input/BackKey.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/economy/DataManager.h"
 #include "game/ui/FreeSpinTimer.h"
@@ -12,7 +13,8 @@ namespace game {
 
 BX_REGISTER(UILuckyWheel, engine::Behaviour, BX_FIELD(luckyWheel), BX_FIELD(TweenBackground),
             BX_FIELD(ButtonFreeSpin), BX_FIELD(Notice), BX_FIELD(freeSpinButton),
-            BX_FIELD(rewardSpinButton), BX_FIELD(closeButton), BX_FIELD(noticeRefreshSeconds));
+            BX_FIELD(rewardSpinButton), BX_FIELD(closeButton), BX_FIELD(noticeRefreshSeconds),
+            BX_FIELD(showOnStart));
 
 UILuckyWheel* UILuckyWheel::Instace = nullptr;
 
@@ -30,9 +32,12 @@ void UILuckyWheel::Start() {
   m_shown = false;
   InitSpinFree();
   StartRoutine(IENotice());
+  if (showOnStart) Show();
 }
 
 void UILuckyWheel::OnDestroy() {
+  if (m_backKey) engine::BackKey().Remove(m_backKey);
+  m_backKey = 0;
   if (Instace == this) Instace = nullptr;
 }
 
@@ -55,6 +60,13 @@ void UILuckyWheel::Show() {
   InitSpinFree();
   m_shown = true;
   if (UITweenFade* fade = TweenBackground.Get()) fade->Show();
+  if (!m_backKey)
+    m_backKey = engine::BackKey().Add([this] {
+      if (!m_shown) return false;
+      PlayButtonSound();
+      OnClose();
+      return true;
+    });
 }
 
 void UILuckyWheel::OnClose() {
@@ -69,6 +81,8 @@ void UILuckyWheel::Hide() {
   if (UILuckWheelAction* wheel = luckyWheel.Get()) wheel->Finish();
   m_spinActive = false;
   m_shown = false;
+  if (m_backKey) engine::BackKey().Remove(m_backKey);
+  m_backKey = 0;
   if (UITweenFade* fade = TweenBackground.Get()) fade->Hide();
 }
 

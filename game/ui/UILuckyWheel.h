@@ -31,6 +31,8 @@ class UILuckyWheel : public engine::Behaviour {
   engine::Ref<engine::Button> rewardSpinButton;
   engine::Ref<engine::Button> closeButton;
   float noticeRefreshSeconds = 60;
+  // Opens the panel on its first frame (for a look at it without the start screen).
+  bool showOnStart = false;
 
   // The wall clock the free-spin wait is counted on (tests set their own).
   std::function<std::time_t()> clock;
@@ -70,6 +72,7 @@ class UILuckyWheel : public engine::Behaviour {
   bool m_spinActive = false;
   bool m_freeAvailable = false;
   bool m_shown = false;
+  int m_backKey = 0;
 };
 
 }  // namespace game

@@ -80,6 +80,7 @@ void UIShopScreen::Start() {
     if (UITweenMove* tween = t->Get()) tween->Hide(false);
   if (engine::SceneNode* bg = background.Get()) bg->SetActive(false);
   UpdateNotice();
+  if (showOnStart) Show();
 }
 
 void UIShopScreen::OnDestroy() {

@@ -53,6 +53,9 @@ class UIShopScreen : public engine::Behaviour {
   engine::Ref<engine::Button> backButton, rewardCoinButton;
   engine::Ref<engine::Button> headTabButton, skinTabButton, costumeTabButton, weaponTabButton;
 
+  // Opens the screen on its first frame (for a look at it without the start screen).
+  bool showOnStart = false;
+
   // Set by the start screen: shows it again when the player leaves the shop.
   engine::Callback<> onBack;
 

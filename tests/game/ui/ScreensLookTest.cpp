@@ -68,8 +68,9 @@ class ScreensLookTest : public ScreensTest {
     }
   }
   void Shot(const char* name) {
-    if (const char* dir = std::getenv("BRAWNIX_SHOT_DIR"))
+    if (const char* dir = std::getenv("BRAWNIX_SHOT_DIR")) {
       EXPECT_TRUE(device->SavePng(std::string(dir) + "/" + name));
+    }
   }
   void ShowHud() {
     game::UICommon::Instance->Show(false);
