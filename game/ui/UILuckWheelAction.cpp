@@ -13,7 +13,7 @@ namespace game {
 
 BX_REGISTER(UILuckWheelAction, engine::Behaviour, BX_FIELD(Wheel), BX_FIELD(SelectIcon),
             BX_FIELD(numberOfGift), BX_FIELD(timeRotate), BX_FIELD(numberCircleRotate),
-            BX_FIELD(curve));
+            BX_FIELD(curve), BX_FIELD(uprightNodes));
 
 void UILuckWheelAction::Init() {
   angleOfOneGift = numberOfGift > 0 ? CIRCLE / static_cast<float>(numberOfGift) : CIRCLE;

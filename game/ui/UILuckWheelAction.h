@@ -26,6 +26,9 @@ class UILuckWheelAction : public engine::Behaviour {
   float numberCircleRotate = 0;  // extra full turns
   // Elapsed share of the spin (0..1) to the share of the whole turn.
   std::vector<CurveKey> curve;
+  // Nodes on the wheel kept upright while it turns (the gift labels, whose lines would
+  // otherwise swing round each other).
+  std::vector<engine::Ref<engine::SceneNode>> uprightNodes;
 
   void Init();
   // Stops a spin under way (its callback is dropped) and starts a new one.

@@ -26,7 +26,7 @@ BX_REGISTER(UIShopScreen, engine::Behaviour, BX_FIELD(background), BX_FIELD(head
             BX_FIELD(CoinReward), BX_FIELD(rowPitch), BX_FIELD(rowTemplate), BX_FIELD(avatarView),
             BX_FIELD(avatarCameraPath), BX_FIELD(backButton), BX_FIELD(rewardCoinButton),
             BX_FIELD(headTabButton), BX_FIELD(skinTabButton), BX_FIELD(costumeTabButton),
-            BX_FIELD(weaponTabButton));
+            BX_FIELD(weaponTabButton), BX_FIELD(showOnStart));
 
 UIShopScreen* UIShopScreen::Instance = nullptr;
 
