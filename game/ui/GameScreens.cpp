@@ -8,6 +8,9 @@
 #include "game/ui/UICompleteGame.h"
 #include "game/services/Analytics.h"
 #include "game/ui/UIGamePlay.h"
+#include "game/ui/UILuckyWheel.h"
+#include "game/ui/UIShopScreen.h"
+#include "game/ui/UIStart.h"
 #include "game/ui/UISetting.h"
 #include "game/ui/UILoading.h"
 #include "game/ui/UIStart.h"
@@ -70,6 +73,32 @@ void GameScreens::ShowSettings() {
     Analytics::Of(GetWorld()).LogEvent("Button_Open_Setting");
     settings->Show();
   }
+}
+
+// The start screen's buttons have played their sounds: open without a second click.
+void GameScreens::ShowLuckySpin() {
+  if (UILuckyWheel* wheel = UILuckyWheel::Instace) wheel->Show();
+}
+
+void GameScreens::ShowShop() {
+  UIShopScreen* shop = UIShopScreen::Instance;
+  if (!shop) return;
+  if (!shop->onBack)
+    shop->onBack = [] {
+      if (UIStart* start = UIStart::Instance) start->Show();
+    };
+  shop->Show();
+}
+
+// The markers on the start screen's skin and wheel buttons.
+void GameScreens::UpdateShopNotice() {
+  engine::World& world = GetWorld();
+  if (UIShopScreen* shop = UIShopScreen::Instance) {
+    if (!shop->Notice) shop->Notice = world.Find("Start/ButtonSkin/Notice");
+    shop->UpdateNotice();
+  }
+  if (UILuckyWheel* wheel = UILuckyWheel::Instace)
+    if (!wheel->Notice) wheel->Notice = world.Find("Start/ButtonLuckySpin/Notice");
 }
 
 }  // namespace game

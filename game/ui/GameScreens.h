@@ -33,6 +33,9 @@ class GameScreens : public engine::Behaviour, public Screens, public Popups {
 
   // Popups: the settings, wheel and shop screens.
   void ShowSettings() override;
+  void ShowLuckySpin() override;
+  void ShowShop() override;
+  void UpdateShopNotice() override;
 };
 
 }  // namespace game
