@@ -228,6 +228,18 @@ void World::FlushDestroys() {
       m_behaviours[i]->m_worldIndex = static_cast<std::uint32_t>(i + 1);
     m_behaviourHoles = 0;
   }
+  CompactHookLists();
+}
+
+void World::CompactHookLists() {
+  for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
+    HookList& list = m_hooks[h];
+    if (list.holes <= 64 || list.holes * 2 <= list.items.size()) continue;
+    std::erase(list.items, nullptr);
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+      list.items[i]->m_hookIndex[h] = static_cast<std::uint32_t>(i + 1);
+    list.holes = 0;
+  }
 }
 
 // ---- behaviours ------------------------------------------------------------
@@ -235,6 +247,19 @@ void World::FlushDestroys() {
 void World::Register(Behaviour* b) {
   m_behaviours.push_back(b);
   b->m_worldIndex = static_cast<std::uint32_t>(m_behaviours.size());
+  for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
+    if (b->m_defaultHooks & (1u << h)) continue;
+    m_hooks[h].items.push_back(b);
+    b->m_hookIndex[h] = static_cast<std::uint32_t>(m_hooks[h].items.size());
+  }
+}
+
+void World::DropHook(Behaviour* b, int hook) {
+  std::uint32_t& at = b->m_hookIndex[hook];
+  if (!at) return;
+  m_hooks[hook].items[at - 1] = nullptr;
+  at = 0;
+  ++m_hooks[hook].holes;
 }
 
 void World::Unregister(Behaviour* b) {
@@ -242,6 +267,7 @@ void World::Unregister(Behaviour* b) {
   m_behaviours[b->m_worldIndex - 1] = nullptr;
   b->m_worldIndex = 0;
   ++m_behaviourHoles;
+  for (int h = 0; h < Behaviour::kFrameHookCount; ++h) DropHook(b, h);
 }
 
 std::size_t World::BehaviourCount() const { return m_behaviours.size() - m_behaviourHoles; }
@@ -275,12 +301,17 @@ void World::ForEachSystem(Fn&& fn) {
 }
 
 template <class Fn>
-void World::ForEachLive(Fn&& fn) {
-  // Behaviours added during the pass wait for the next one.
-  const std::size_t n = m_behaviours.size();
+void World::ForEachLive(int hook, Fn&& fn) {
+  // Behaviours added during the pass wait for the next one. By index: a hook
+  // may add behaviours (the list grows) or destroy some (their places empty).
+  std::vector<Behaviour*>& items = m_hooks[hook].items;
+  const std::size_t n = items.size();
+  const unsigned bit = 1u << hook;
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = m_behaviours[i];
-    if (b && b->m_started && b->IsActiveAndEnabled()) fn(b);
+    Behaviour* b = items[i];
+    if (!b || !b->m_started || !b->m_enabled || !b->m_node->ActiveInHierarchy()) continue;
+    fn(b);
+    if (items[i] == b && (b->m_defaultHooks & bit)) DropHook(b, hook);
   }
 }
 
@@ -288,7 +319,7 @@ void World::ForEachLive(Fn&& fn) {
 
 void World::RunFixedStep() {
   RunPendingStarts();
-  ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
+  ForEachLive(Behaviour::kFixedUpdateHook, [](Behaviour* b) { b->FixedUpdate(); });
   ForEachSystem([&](WorldSystem& s) { s.PhysicsStep(kFixedDeltaTime); });
   m_routines.ResumeFixedStep();
 }
@@ -321,7 +352,7 @@ void World::Tick(float dt) {
 
   // 3. Behaviours, then the routines waiting on frames and game time.
   RunPendingStarts();
-  ForEachLive([](Behaviour* b) { b->Update(); });
+  ForEachLive(Behaviour::kUpdateHook, [](Behaviour* b) { b->Update(); });
   m_routines.ResumeFrameAndTime();
 
   // 4. Tweens, animation, late update, drawing.
@@ -331,7 +362,7 @@ void World::Tick(float dt) {
   m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.AnimationPhase(dt); });
   m_routines.ResumeConditions();
-  ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+  ForEachLive(Behaviour::kLateUpdateHook, [](Behaviour* b) { b->LateUpdate(); });
   m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.RenderPhase(); });
 

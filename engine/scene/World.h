@@ -121,7 +121,9 @@ class World {
   void QueueStart(Behaviour* b);
   void RunPendingStarts();
   template <class Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachLive(int hook, Fn&& fn);
+  void DropHook(Behaviour* b, int hook);
+  void CompactHookLists();
   template <class Fn>
   void ForEachSystem(Fn&& fn);
   void FlushDestroys();
@@ -138,6 +140,13 @@ class World {
   SceneNode* m_storage = nullptr;
   std::vector<Behaviour*> m_behaviours;  // null where one was destroyed
   std::size_t m_behaviourHoles = 0;
+  // Per frame hook, the behaviours that may have it, in the order of
+  // m_behaviours; one leaves its list once its type turns out not to have it.
+  struct HookList {
+    std::vector<Behaviour*> items;  // null where one left
+    std::size_t holes = 0;
+  };
+  HookList m_hooks[Behaviour::kFrameHookCount];
   std::vector<Ref<Behaviour>> m_pendingStarts, m_startScratch;
   std::vector<Ref<SceneNode>> m_destroyNodes;
   std::vector<Ref<Behaviour>> m_destroyBehaviours;
