@@ -42,7 +42,8 @@ class Behaviour : public Object {
   virtual void OnEnable() {}
   virtual void Start() {}
   // The defaults only note that the type has no such hook: the world then
-  // stops calling it there.
+  // stops calling it there, for every behaviour of that class. An override
+  // therefore never calls Behaviour's own.
   virtual void FixedUpdate() { m_defaultHooks |= 1u << kFixedUpdateHook; }
   virtual void Update() { m_defaultHooks |= 1u << kUpdateHook; }
   virtual void LateUpdate() { m_defaultHooks |= 1u << kLateUpdateHook; }

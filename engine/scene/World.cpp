@@ -162,7 +162,16 @@ void World::DestroyNow(SceneNode* node) {
   // Disable hooks first, as on deactivation.
   if (node->m_activeInHierarchy) node->ApplyActivation(false);
   if (!keep) return;  // a hook destroyed it already
-  std::vector<SceneNode*> subtree;
+  // Scratch lists kept between destroys (a hook may destroy again inside).
+  if (m_destroyDepth == m_destroyScratch.size()) m_destroyScratch.emplace_back();
+  struct Depth {
+    std::size_t& d;
+    ~Depth() { --d; }
+  } depth{++m_destroyDepth};
+  std::vector<SceneNode*>& subtree = m_destroyScratch[m_destroyDepth - 1].subtree;
+  std::vector<SceneNode*>& doomed = m_destroyScratch[m_destroyDepth - 1].doomed;
+  subtree.clear();
+  doomed.clear();
   CollectSubtree(node, subtree);
   for (SceneNode* n : subtree) {
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnNodeDestroyed(*n);
@@ -182,7 +191,7 @@ void World::DestroyNow(SceneNode* node) {
   auto inSubtree = [&](const SceneNode* n) {
     return std::find(subtree.begin(), subtree.end(), n) != subtree.end();
   };
-  std::vector<SceneNode*> doomed{node};
+  doomed.push_back(node);
   for (SceneNode* n : subtree)
     if (n != node && !n->IsChildOf(node) && !inSubtree(n->m_parent)) doomed.push_back(n);
   for (SceneNode* n : doomed) {
@@ -232,6 +241,17 @@ void World::FlushDestroys() {
 }
 
 void World::CompactHookLists() {
+  if (m_hooksLearned) {
+    m_hooksLearned = false;
+    for (int h = 0; h < Behaviour::kFrameHookCount; ++h)
+      for (Behaviour* b : m_hooks[h].items) {
+        if (!b) continue;
+        auto it = m_defaultHooksByClass.find(std::type_index(typeid(*b)));
+        if (it == m_defaultHooksByClass.end()) continue;
+        b->m_defaultHooks |= it->second;
+        if (it->second & (1u << h)) DropHook(b, h);
+      }
+  }
   for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
     HookList& list = m_hooks[h];
     if (list.holes <= 64 || list.holes * 2 <= list.items.size()) continue;
@@ -245,6 +265,9 @@ void World::CompactHookLists() {
 // ---- behaviours ------------------------------------------------------------
 
 void World::Register(Behaviour* b) {
+  if (auto it = m_defaultHooksByClass.find(std::type_index(typeid(*b)));
+      it != m_defaultHooksByClass.end())
+    b->m_defaultHooks |= it->second;
   m_behaviours.push_back(b);
   b->m_worldIndex = static_cast<std::uint32_t>(m_behaviours.size());
   for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
@@ -311,7 +334,14 @@ void World::ForEachLive(int hook, Fn&& fn) {
     Behaviour* b = items[i];
     if (!b || !b->m_started || !b->m_enabled || !b->m_node->ActiveInHierarchy()) continue;
     fn(b);
-    if (items[i] == b && (b->m_defaultHooks & bit)) DropHook(b, hook);
+    if (items[i] == b && (b->m_defaultHooks & bit)) {
+      DropHook(b, hook);
+      std::uint8_t& known = m_defaultHooksByClass[std::type_index(typeid(*b))];
+      if (!(known & bit)) {
+        known |= static_cast<std::uint8_t>(bit);
+        m_hooksLearned = true;
+      }
+    }
   }
 }
 

@@ -446,7 +446,13 @@ void PhysicsWorld::WakeAround(const btCollisionObject& obj) {
 }
 
 void PhysicsWorld::SyncBodies() {
-  for (std::size_t i = 0; i < m_bodies.size(); ++i) SyncBody(*m_bodies[i]);
+  // Bodies kept for pooled objects lie switched off; only switching a part
+  // on brings them back, and that syncs them itself.
+  for (std::size_t i = 0; i < m_bodies.size(); ++i) {
+    BodyRecord& r = *m_bodies[i];
+    if (r.mode == BodyMode::None && !r.inWorld && WantedMode(r) == BodyMode::None) continue;
+    SyncBody(r);
+  }
 }
 
 btRigidBody* PhysicsWorld::SettledBody(const RigidBody& rb) {
