@@ -295,3 +295,25 @@ TEST_F(BehaviourTest, FrameHooksRunInCreationOrderOnlyWhereTheTypeHasThem) {
   EXPECT_EQ(g_calls,
             (std::vector<std::string>{"a.Update", "c.Update", "d.Update", "b.Late", "c.Late"}));
 }
+
+namespace {
+// Adds an Update to a class without one, and does not name itself to the
+// field registry: its Type() is its parent's.
+class UnnamedWithUpdate : public LateOnly {
+ public:
+  void Update() override { g_calls.push_back(tag + ".Update"); }
+};
+}  // namespace
+
+// What a class turned out not to have is kept per exact class: a subclass
+// that adds the hook still gets it, also when made after the parent learnt.
+TEST_F(BehaviourTest, SubclassThatAddsAHookKeepsItAfterItsParentClassLearntItHasNone) {
+  Node()->AddComponent<LateOnly>()->tag = "parent";
+  Frames(2);
+  Node()->AddComponent<UnnamedWithUpdate>()->tag = "child";
+  Node()->AddComponent<LateOnly>()->tag = "late";
+  g_calls.clear();
+  Frames(1);
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"child.Update", "parent.Late", "child.Late", "late.Late"}));
+}
