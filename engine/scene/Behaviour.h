@@ -41,9 +41,12 @@ class Behaviour : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The defaults only note that the type has no such hook: the world then
+  // stops calling it there, for every behaviour of that class. An override
+  // therefore never calls Behaviour's own.
+  virtual void FixedUpdate() { m_defaultHooks |= 1u << kFixedUpdateHook; }
+  virtual void Update() { m_defaultHooks |= 1u << kUpdateHook; }
+  virtual void LateUpdate() { m_defaultHooks |= 1u << kLateUpdateHook; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -56,6 +59,8 @@ class Behaviour : public Object {
   friend class SceneNode;
   friend class World;
 
+  enum FrameHook : std::uint8_t { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kFrameHookCount };
+
   SceneNode* m_node = nullptr;
   bool m_enabled = true;
   bool m_awoken = false;
@@ -63,7 +68,9 @@ class Behaviour : public Object {
   bool m_startQueued = false;
   bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not
   bool m_destroyQueued = false;
+  std::uint8_t m_defaultHooks = 0;  // bits of FrameHook: hooks this type leaves as they are
   std::uint32_t m_worldIndex = 0;
+  std::uint32_t m_hookIndex[kFrameHookCount] = {};  // 1-based places in the world's hook lists
 };
 
 }  // namespace engine

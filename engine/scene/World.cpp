@@ -162,7 +162,16 @@ void World::DestroyNow(SceneNode* node) {
   // Disable hooks first, as on deactivation.
   if (node->m_activeInHierarchy) node->ApplyActivation(false);
   if (!keep) return;  // a hook destroyed it already
-  std::vector<SceneNode*> subtree;
+  // Scratch lists kept between destroys (a hook may destroy again inside).
+  if (m_destroyDepth == m_destroyScratch.size()) m_destroyScratch.emplace_back();
+  struct Depth {
+    std::size_t& d;
+    ~Depth() { --d; }
+  } depth{++m_destroyDepth};
+  std::vector<SceneNode*>& subtree = m_destroyScratch[m_destroyDepth - 1].subtree;
+  std::vector<SceneNode*>& doomed = m_destroyScratch[m_destroyDepth - 1].doomed;
+  subtree.clear();
+  doomed.clear();
   CollectSubtree(node, subtree);
   for (SceneNode* n : subtree) {
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnNodeDestroyed(*n);
@@ -182,7 +191,7 @@ void World::DestroyNow(SceneNode* node) {
   auto inSubtree = [&](const SceneNode* n) {
     return std::find(subtree.begin(), subtree.end(), n) != subtree.end();
   };
-  std::vector<SceneNode*> doomed{node};
+  doomed.push_back(node);
   for (SceneNode* n : subtree)
     if (n != node && !n->IsChildOf(node) && !inSubtree(n->m_parent)) doomed.push_back(n);
   for (SceneNode* n : doomed) {
@@ -228,13 +237,52 @@ void World::FlushDestroys() {
       m_behaviours[i]->m_worldIndex = static_cast<std::uint32_t>(i + 1);
     m_behaviourHoles = 0;
   }
+  CompactHookLists();
+}
+
+void World::CompactHookLists() {
+  if (m_hooksLearned) {
+    m_hooksLearned = false;
+    for (int h = 0; h < Behaviour::kFrameHookCount; ++h)
+      for (Behaviour* b : m_hooks[h].items) {
+        if (!b) continue;
+        auto it = m_defaultHooksByClass.find(std::type_index(typeid(*b)));
+        if (it == m_defaultHooksByClass.end()) continue;
+        b->m_defaultHooks |= it->second;
+        if (it->second & (1u << h)) DropHook(b, h);
+      }
+  }
+  for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
+    HookList& list = m_hooks[h];
+    if (list.holes <= 64 || list.holes * 2 <= list.items.size()) continue;
+    std::erase(list.items, nullptr);
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+      list.items[i]->m_hookIndex[h] = static_cast<std::uint32_t>(i + 1);
+    list.holes = 0;
+  }
 }
 
 // ---- behaviours ------------------------------------------------------------
 
 void World::Register(Behaviour* b) {
+  if (auto it = m_defaultHooksByClass.find(std::type_index(typeid(*b)));
+      it != m_defaultHooksByClass.end())
+    b->m_defaultHooks |= it->second;
   m_behaviours.push_back(b);
   b->m_worldIndex = static_cast<std::uint32_t>(m_behaviours.size());
+  for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
+    if (b->m_defaultHooks & (1u << h)) continue;
+    m_hooks[h].items.push_back(b);
+    b->m_hookIndex[h] = static_cast<std::uint32_t>(m_hooks[h].items.size());
+  }
+}
+
+void World::DropHook(Behaviour* b, int hook) {
+  std::uint32_t& at = b->m_hookIndex[hook];
+  if (!at) return;
+  m_hooks[hook].items[at - 1] = nullptr;
+  at = 0;
+  ++m_hooks[hook].holes;
 }
 
 void World::Unregister(Behaviour* b) {
@@ -242,6 +290,7 @@ void World::Unregister(Behaviour* b) {
   m_behaviours[b->m_worldIndex - 1] = nullptr;
   b->m_worldIndex = 0;
   ++m_behaviourHoles;
+  for (int h = 0; h < Behaviour::kFrameHookCount; ++h) DropHook(b, h);
 }
 
 std::size_t World::BehaviourCount() const { return m_behaviours.size() - m_behaviourHoles; }
@@ -275,12 +324,24 @@ void World::ForEachSystem(Fn&& fn) {
 }
 
 template <class Fn>
-void World::ForEachLive(Fn&& fn) {
-  // Behaviours added during the pass wait for the next one.
-  const std::size_t n = m_behaviours.size();
+void World::ForEachLive(int hook, Fn&& fn) {
+  // Behaviours added during the pass wait for the next one. By index: a hook
+  // may add behaviours (the list grows) or destroy some (their places empty).
+  std::vector<Behaviour*>& items = m_hooks[hook].items;
+  const std::size_t n = items.size();
+  const unsigned bit = 1u << hook;
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = m_behaviours[i];
-    if (b && b->m_started && b->IsActiveAndEnabled()) fn(b);
+    Behaviour* b = items[i];
+    if (!b || !b->m_started || !b->m_enabled || !b->m_node->ActiveInHierarchy()) continue;
+    fn(b);
+    if (items[i] == b && (b->m_defaultHooks & bit)) {
+      DropHook(b, hook);
+      std::uint8_t& known = m_defaultHooksByClass[std::type_index(typeid(*b))];
+      if (!(known & bit)) {
+        known |= static_cast<std::uint8_t>(bit);
+        m_hooksLearned = true;
+      }
+    }
   }
 }
 
@@ -288,7 +349,7 @@ void World::ForEachLive(Fn&& fn) {
 
 void World::RunFixedStep() {
   RunPendingStarts();
-  ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
+  ForEachLive(Behaviour::kFixedUpdateHook, [](Behaviour* b) { b->FixedUpdate(); });
   ForEachSystem([&](WorldSystem& s) { s.PhysicsStep(kFixedDeltaTime); });
   m_routines.ResumeFixedStep();
 }
@@ -321,7 +382,7 @@ void World::Tick(float dt) {
 
   // 3. Behaviours, then the routines waiting on frames and game time.
   RunPendingStarts();
-  ForEachLive([](Behaviour* b) { b->Update(); });
+  ForEachLive(Behaviour::kUpdateHook, [](Behaviour* b) { b->Update(); });
   m_routines.ResumeFrameAndTime();
 
   // 4. Tweens, animation, late update, drawing.
@@ -331,7 +392,7 @@ void World::Tick(float dt) {
   m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.AnimationPhase(dt); });
   m_routines.ResumeConditions();
-  ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+  ForEachLive(Behaviour::kLateUpdateHook, [](Behaviour* b) { b->LateUpdate(); });
   m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.RenderPhase(); });
 

@@ -3,9 +3,11 @@
 // (see World.cpp); systems of other modules (physics, animation, rendering,
 // input) plug into it through WorldSystem without the scene knowing them.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -121,7 +123,9 @@ class World {
   void QueueStart(Behaviour* b);
   void RunPendingStarts();
   template <class Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachLive(int hook, Fn&& fn);
+  void DropHook(Behaviour* b, int hook);
+  void CompactHookLists();
   template <class Fn>
   void ForEachSystem(Fn&& fn);
   void FlushDestroys();
@@ -138,10 +142,27 @@ class World {
   SceneNode* m_storage = nullptr;
   std::vector<Behaviour*> m_behaviours;  // null where one was destroyed
   std::size_t m_behaviourHoles = 0;
+  // Per frame hook, the behaviours that may have it, in the order of
+  // m_behaviours; one leaves its list once its type turns out not to have it.
+  struct HookList {
+    std::vector<Behaviour*> items;  // null where one left
+    std::size_t holes = 0;
+  };
+  HookList m_hooks[Behaviour::kFrameHookCount];
+  // What each behaviour class turned out not to have (by its exact class), so
+  // that copies made later, and ones never started, leave the lists too.
+  std::unordered_map<std::type_index, std::uint8_t> m_defaultHooksByClass;
+  bool m_hooksLearned = false;
   std::vector<Ref<Behaviour>> m_pendingStarts, m_startScratch;
   std::vector<Ref<SceneNode>> m_destroyNodes;
   std::vector<Ref<Behaviour>> m_destroyBehaviours;
   std::vector<SystemEntry> m_systems;
+  struct DestroyScratch {
+    std::vector<SceneNode*> subtree, doomed;
+  };
+  std::deque<DestroyScratch>
+      m_destroyScratch;  // one per nested destroy; a deque keeps them in place
+  std::size_t m_destroyDepth = 0;
   TweenManager m_tweens;
   RoutineScheduler m_routines;
   engine::Services m_services;

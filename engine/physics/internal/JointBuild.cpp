@@ -196,6 +196,9 @@ void PhysicsWorld::BuildJoint(JointRecord& j) {
     return;
   }
 
+  // The frames are read from the bodies: they must stand at their nodes.
+  PlaceIfBehind(*own);
+  if (conn) PlaceIfBehind(*conn);
   const SceneNode& nodeB = *own->node;
   const Quat rotB = nodeB.Rotation();
   if (j.captureRest) {

@@ -37,6 +37,12 @@ class LayerFilter : public btOverlapFilterCallback {
 // Bullet damping is the share of velocity lost per second; drag is a rate.
 float DragToDamping(float drag) { return drag > 0 ? 1.0f - std::exp(-drag) : 0.0f; }
 
+// A body slower than this for half a second sleeps (Bullet's own: 0.8 m/s and
+// 1 rad/s for two seconds, which freezes a slow swing and keeps a ragdoll
+// that lies twitching awake for good).
+constexpr btScalar kSleepAfterSeconds = 0.5f;
+constexpr btScalar kSleepLinear = 0.2f, kSleepAngular = 0.3f;
+
 int NodeDepth(const SceneNode* n) {
   int d = 0;
   for (const SceneNode* p = n->Parent(); p; p = p->Parent()) ++d;
@@ -57,6 +63,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_dynamics->setGravity(ToBt(m_gravity));
   // Static colliders get their bounds updated when they move (PlaceBodyAtNode).
   m_dynamics->setForceUpdateAllAabbs(false);
+  // A ragdoll lying on a floor then costs nothing until something touches it.
+  gDeactivationTime = kSleepAfterSeconds;
   std::fill(std::begin(m_layerMatrix), std::end(m_layerMatrix), 0xffffffffu);
 }
 
@@ -291,8 +299,16 @@ void PhysicsWorld::SyncBody(BodyRecord& r) {
     const bool ownMove = node.LocalPosition() != r.localPosition || q.x != r.localRotation.x ||
                          q.y != r.localRotation.y || q.z != r.localRotation.z ||
                          q.w != r.localRotation.w;
-    if (rescaled || (moved && (r.mode != BodyMode::Dynamic || ownMove || !CarriedByJoint(r))))
-      PlaceBodyAtNode(r);
+    if (rescaled || (moved && (r.mode != BodyMode::Dynamic || ownMove || !CarriedByJoint(r)))) {
+      // Animated bones of a rig whose ragdoll is off are the most of these:
+      // placing them every step would only feed the broadphase.
+      if (r.mode == BodyMode::Kinematic && !r.collides && !HoldsJointInWorld(r))
+        r.placeBehind = true;
+      else
+        PlaceBodyAtNode(r);
+    } else if (r.placeBehind && (r.collides || HoldsJointInWorld(r))) {
+      PlaceIfBehind(r);
+    }
   }
   Agree(r);
 }
@@ -301,6 +317,22 @@ void PhysicsWorld::Agree(BodyRecord& r) {
   r.version = r.node->TransformVersion();
   r.localPosition = r.node->LocalPosition();
   r.localRotation = r.node->LocalRotation();
+}
+
+bool PhysicsWorld::HoldsJointInWorld(const BodyRecord& r) {
+  for (const JointRecord* j : r.joints)
+    if (j->inWorld) return true;
+  return false;
+}
+
+// Catches up with the node at once, as if the body had always been there (no
+// velocity from the jump).
+void PhysicsWorld::PlaceIfBehind(BodyRecord& r) {
+  if (!r.placeBehind) return;
+  r.placeBehind = false;
+  if (!r.inWorld) return;
+  PlaceBodyAtNode(r);
+  r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
 }
 
 bool PhysicsWorld::CarriedByJoint(const BodyRecord& r) const {
@@ -312,6 +344,7 @@ bool PhysicsWorld::CarriedByJoint(const BodyRecord& r) const {
 }
 
 void PhysicsWorld::PlaceBodyAtNode(BodyRecord& r) {
+  r.placeBehind = false;
   const SceneNode& n = *r.node;
   btTransform t = MakeTransform(n.Rotation(), n.TransformPoint(r.com));
   if (!IsFinite(t)) return;
@@ -323,6 +356,14 @@ void PhysicsWorld::PlaceBodyAtNode(BodyRecord& r) {
   // from the difference at the next step.
   if (r.mode != BodyMode::Kinematic) b.setInterpolationWorldTransform(t);
   if (r.mode == BodyMode::Dynamic) b.activate(true);
+  // Bullet leaves a sleeping body where it is when the kinematic body it
+  // hangs from moves on.
+  if (r.mode == BodyMode::Kinematic)
+    for (const JointRecord* j : r.joints)
+      if (j->inWorld)
+        if (BodyRecord* other = j->own == &r ? j->connected : j->own;
+            other && other->mode == BodyMode::Dynamic && !other->body->isActive())
+          other->body->activate(true);
   if (r.inWorld) m_dynamics->updateSingleAabb(&b);
   if (r.mode == BodyMode::Static) WakeAround(b);
 }
@@ -350,6 +391,7 @@ void PhysicsWorld::Enter(BodyRecord& r) {
       if (!r.useGravity) flags |= BT_DISABLE_WORLD_GRAVITY;
       b.forceActivationState(ACTIVE_TAG);
       b.setDeactivationTime(0);
+      b.setSleepingThresholds(kSleepLinear, kSleepAngular);
       break;
     case BodyMode::None:
       return;
@@ -366,6 +408,7 @@ void PhysicsWorld::Enter(BodyRecord& r) {
   b.setWorldTransform(t);
   b.setInterpolationWorldTransform(t);
   r.motion.setWorldTransform(t);
+  r.placeBehind = false;
 
   const int group = r.collides ? static_cast<int>(1u << (r.layer & 31)) : 0;
   const int mask = r.collides ? -1 : 0;
@@ -388,22 +431,35 @@ void PhysicsWorld::WakeAround(const btCollisionObject& obj) {
   // Bullet does not wake bodies resting on a static collider that moves or goes.
   btVector3 lo, hi;
   obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
-  for (auto& r : m_bodies) {
-    if (r->mode != BodyMode::Dynamic || !r->inWorld || r->body->isActive()) continue;
+  auto wake = [&](BodyRecord& r) {
+    if (r.mode != BodyMode::Dynamic || !r.inWorld || r.body->isActive()) return;
     btVector3 blo, bhi;
-    r->body->getAabb(blo, bhi);
-    if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) r->body->activate(true);
+    r.body->getAabb(blo, bhi);
+    if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) r.body->activate(true);
+  };
+  // The dynamic ones are listed apart while that list is up to date.
+  if (!m_writeOrderDirty) {
+    for (BodyRecord* r : m_writeOrder) wake(*r);
+  } else {
+    for (auto& r : m_bodies) wake(*r);
   }
 }
 
 void PhysicsWorld::SyncBodies() {
-  for (std::size_t i = 0; i < m_bodies.size(); ++i) SyncBody(*m_bodies[i]);
+  // Bodies kept for pooled objects lie switched off; only switching a part
+  // on brings them back, and that syncs them itself.
+  for (std::size_t i = 0; i < m_bodies.size(); ++i) {
+    BodyRecord& r = *m_bodies[i];
+    if (r.mode == BodyMode::None && !r.inWorld && WantedMode(r) == BodyMode::None) continue;
+    SyncBody(r);
+  }
 }
 
 btRigidBody* PhysicsWorld::SettledBody(const RigidBody& rb) {
   BodyRecord* r = rb.m_record;
   if (!r || r->rigid != &rb) return nullptr;
   SyncBody(*r);
+  PlaceIfBehind(*r);
   return r->inWorld ? r->body.get() : nullptr;
 }
 

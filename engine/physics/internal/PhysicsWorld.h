@@ -61,6 +61,9 @@ struct BodyRecord {
   Quat localRotation;              // from those of its parents
   int layer = 0;
   int depth = 0;
+  // A kinematic body that touches nothing and holds no joint follows its node
+  // only when something needs it there (PlaceIfBehind).
+  bool placeBehind = false;
 
   // Rigid body settings as applied.
   float mass = -1, drag = 0, angularDrag = 0;
@@ -151,6 +154,8 @@ class PhysicsWorld {
   void ApplyScale(BodyRecord& r);
   void ApplyMassProps(BodyRecord& r);
   void PlaceBodyAtNode(BodyRecord& r);
+  void PlaceIfBehind(BodyRecord& r);
+  static bool HoldsJointInWorld(const BodyRecord& r);
   bool CarriedByJoint(const BodyRecord& r) const;
   static void Agree(BodyRecord& r);
   void Enter(BodyRecord& r);

@@ -116,9 +116,9 @@ constexpr float kMaxRayLength = 1e5f;
 
 bool Usable(const Ray& ray, float& length, Vec3& dir) {
   dir = ray.direction.Normalized();
-  if (!(length > 0) || dir.SqrLength() < 0.5f || !std::isfinite(dir.x) ||
-      !std::isfinite(dir.y) || !std::isfinite(dir.z) || !std::isfinite(ray.origin.x) ||
-      !std::isfinite(ray.origin.y) || !std::isfinite(ray.origin.z))
+  if (!(length > 0) || dir.SqrLength() < 0.5f || !std::isfinite(dir.x) || !std::isfinite(dir.y) ||
+      !std::isfinite(dir.z) || !std::isfinite(ray.origin.x) || !std::isfinite(ray.origin.y) ||
+      !std::isfinite(ray.origin.z))
     return false;
   length = std::min(length, kMaxRayLength);
   return true;

@@ -234,5 +234,48 @@ TEST_F(JointTest, InstantiatedRigsConnectToTheirOwnBones) {
   EXPECT_EQ(Sim().JointsInSimulation(), 2u);
 }
 
+// A bone at rest sleeps soon; its kinematic parent moving on wakes it, and it
+// is carried along rather than left hanging in the air.
+TEST_F(JointTest, SleepingBoneWakesWhenItsKinematicParentMoves) {
+  SceneNode* arm = Box("arm", {0, 5, 0}, {0.4f, 0.4f, 0.4f}, Kind::Kinematic);
+  SceneNode* hand = Bone("hand", {0, 4.8f, 0}, {0, -1, 0}, arm);
+  Rb(hand)->angularDrag = 10;
+  Joint(hand, Rb(arm));
+  Advance(1.5);
+  ASSERT_TRUE(Rb(hand)->IsSleeping());
+  for (int i = 1; i <= 60; ++i) {
+    arm->SetPosition({0.02f * i, 5, 0});
+    Frames(1);
+  }
+  Advance(0.5);
+  EXPECT_LT(Vec3::Distance(hand->Position(), arm->TransformPoint({0, -0.2f, 0})), 0.05f);
+}
+
+// The bones of a rig whose ragdoll is off touch nothing and are not moved in
+// the simulation while their nodes animate; switched to dynamic, the bone is
+// held where its parent stands now, not where it stood when it was last placed.
+TEST_F(JointTest, RigSwitchedOnAfterMovingHoldsWhereItsParentIsNow) {
+  SceneNode* hip = Box("hip", {0, 5, 0}, {0.4f, 0.4f, 0.4f}, Kind::Kinematic);
+  SceneNode* leg = Bone("leg", {0, 4.8f, 0}, {0, -1, 0}, hip);
+  Rb(leg)->isKinematic = true;
+  Rb(leg)->angularDrag = 10;
+  Joint(leg, Rb(hip));
+  for (SceneNode* n : {hip, leg}) Col(n)->SetEnabled(false);
+  Frames(2);
+  for (int i = 1; i <= 50; ++i) {
+    hip->SetPosition({0.1f * i, 5, 0});
+    hip->SetLocalEulerAngles({0, 0, 1.0f * i});
+    Frames(1);
+  }
+  // The hip still touches nothing: only the joint needs it in place.
+  Col(leg)->SetEnabled(true);
+  Rb(leg)->SetKinematic(false);
+  const Vec3 pinned = hip->TransformPoint({0, -0.2f, 0});
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    EXPECT_LT(Vec3::Distance(leg->Position(), pinned), 0.05f) << "frame " << i;
+  }
+}
+
 }  // namespace
 }  // namespace physicstest

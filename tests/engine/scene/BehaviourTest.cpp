@@ -135,9 +135,9 @@ TEST_F(BehaviourTest, InstantiateCopiesTreeAndRemapsInternalReferences) {
   ASSERT_NE(copyArm, nullptr);
   EXPECT_NE(copyArm, arm);
   EXPECT_EQ(copyArm->LocalPosition(), (Vec3{1, 2, 3}));
-  EXPECT_EQ(copy->GetComponent<Killer>()->victim.Get(), copyArm);      // inside: remapped
-  EXPECT_EQ(copyArm->GetComponent<Killer>()->victim.Get(), outside);   // outside: kept
-  EXPECT_EQ(copyArm->GetComponent<Probe>()->tag, "arm");               // plain fields copied
+  EXPECT_EQ(copy->GetComponent<Killer>()->victim.Get(), copyArm);     // inside: remapped
+  EXPECT_EQ(copyArm->GetComponent<Killer>()->victim.Get(), outside);  // outside: kept
+  EXPECT_EQ(copyArm->GetComponent<Probe>()->tag, "arm");              // plain fields copied
   EXPECT_EQ(g_calls, (std::vector<std::string>{"arm.Awake", "arm.OnEnable"}));
   EXPECT_EQ(killer->victim.Get(), arm);  // the template is untouched
 }
@@ -232,4 +232,88 @@ TEST_F(BehaviourTest, NodeMovedAwayByADestroyHookIsDestroyedToo) {
   Frames(1);
   EXPECT_FALSE(rc);
   EXPECT_EQ(home->ChildCount(), 0u);
+}
+
+namespace {
+// Records its frame hooks; which ones it has is chosen per type below.
+class UpdateOnly : public Behaviour {
+  BX_BEHAVIOUR(UpdateOnly)
+ public:
+  std::string tag;
+  void Update() override { g_calls.push_back(tag + ".Update"); }
+};
+BX_REGISTER(UpdateOnly, Behaviour, BX_FIELD(tag));
+
+class LateOnly : public Behaviour {
+  BX_BEHAVIOUR(LateOnly)
+ public:
+  std::string tag;
+  void LateUpdate() override { g_calls.push_back(tag + ".Late"); }
+};
+BX_REGISTER(LateOnly, Behaviour, BX_FIELD(tag));
+
+// A subclass that adds an Update to a type that had none.
+class LateAndUpdate : public LateOnly {
+  BX_BEHAVIOUR(LateAndUpdate)
+ public:
+  void Update() override { g_calls.push_back(tag + ".Update"); }
+};
+BX_REGISTER(LateAndUpdate, LateOnly);
+
+class NoFrameHooks : public Behaviour {
+  BX_BEHAVIOUR(NoFrameHooks)
+};
+BX_REGISTER(NoFrameHooks, Behaviour);
+
+// Destroys its own node at once from its Update.
+class SelfDestroyer : public Behaviour {
+  BX_BEHAVIOUR(SelfDestroyer)
+ public:
+  void Update() override { GetWorld().DestroyImmediate(Node()); }
+};
+BX_REGISTER(SelfDestroyer, Behaviour);
+}  // namespace
+
+// Behaviours without a hook drop out of its pass; those with it keep their
+// order of creation, whatever comes and goes around them.
+TEST_F(BehaviourTest, FrameHooksRunInCreationOrderOnlyWhereTheTypeHasThem) {
+  std::vector<SceneNode*> fillers;
+  for (int i = 0; i < 200; ++i) fillers.push_back(Node());
+  for (SceneNode* f : fillers) f->AddComponent<NoFrameHooks>();
+  Node()->AddComponent<UpdateOnly>()->tag = "a";
+  Node()->AddComponent<LateOnly>()->tag = "b";
+  Node()->AddComponent<SelfDestroyer>();
+  Node()->AddComponent<LateAndUpdate>()->tag = "c";
+  Frames(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "c.Update", "b.Late", "c.Late"}));
+  // Emptied places are compacted at the end of a frame; the order holds.
+  for (SceneNode* f : fillers) world.Destroy(f);
+  Frames(1);
+  Node()->AddComponent<UpdateOnly>()->tag = "d";
+  g_calls.clear();
+  Frames(1);
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"a.Update", "c.Update", "d.Update", "b.Late", "c.Late"}));
+}
+
+namespace {
+// Adds an Update to a class without one, and does not name itself to the
+// field registry: its Type() is its parent's.
+class UnnamedWithUpdate : public LateOnly {
+ public:
+  void Update() override { g_calls.push_back(tag + ".Update"); }
+};
+}  // namespace
+
+// What a class turned out not to have is kept per exact class: a subclass
+// that adds the hook still gets it, also when made after the parent learnt.
+TEST_F(BehaviourTest, SubclassThatAddsAHookKeepsItAfterItsParentClassLearntItHasNone) {
+  Node()->AddComponent<LateOnly>()->tag = "parent";
+  Frames(2);
+  Node()->AddComponent<UnnamedWithUpdate>()->tag = "child";
+  Node()->AddComponent<LateOnly>()->tag = "late";
+  g_calls.clear();
+  Frames(1);
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"child.Update", "parent.Late", "child.Late", "late.Late"}));
 }
