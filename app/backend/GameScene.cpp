@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backend/BattleScene.h"
 #include "engine/base/Log.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/scene/World.h"
@@ -16,10 +17,10 @@ namespace app {
 
 namespace {
 
-// The battlefield, the HUD and the flow, then every screen of scenes/screens/ in name order
+// After the battlefield: the HUD and the flow, then every screen of scenes/screens/ in name order
 // (each screen is its own file, on its own canvas).
 std::vector<std::string> GameScenes(const std::string& contentDir) {
-  std::vector<std::string> scenes = {"battle", "hud", "game"};
+  std::vector<std::string> scenes = {"hud", "game"};
   std::vector<std::string> screens;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(contentDir + "/scenes/screens", ec))
@@ -34,6 +35,11 @@ std::vector<std::string> GameScenes(const std::string& contentDir) {
 
 bool BuildGame(engine::World& world, AppServices& services) {
   if (!services.content) return false;
+  // The battlefield with the sound services and the avatar the screens show.
+  if (!LoadBattlefield(world, services)) {
+    engine::Log::Error("Game: scenes/battle.json did not load");
+    return false;
+  }
   for (const std::string& scene : GameScenes(services.contentDir)) {
     if (!services.content->LoadScene(scene)) {
       engine::Log::Error("Game: scenes/" + scene + ".json did not load");
@@ -48,7 +54,7 @@ bool BuildGame(engine::World& world, AppServices& services) {
     if (auto* screens = world.Services().Find<game::Screens>())
       if (auto* gs = dynamic_cast<game::GameScreens*>(screens)) gs->startOnLaunch = false;
     if (game::UICompleteGame* complete = game::UICompleteGame::Instance)
-      complete->autoContinue = false;
+      complete->openPanel = false;
   }
   return true;
 }

@@ -1,7 +1,10 @@
-// brawnix autoplay [--levels DIR | --from N --count K] [--window] [--speed X] [--render]:
+// brawnix autoplay [--levels DIR | --from N --count K] [--window] [--speed X] [--render]
+//                  [--screens [--watch-ads] [--start-button PATH]]:
 // a bot plays levels through the game's real pointer input, with moves from
 // the solver, and checks that every level ends as the solver predicts. One
-// JSON line per level, then a summary; exit 0 only when all agree.
+// JSON line per level, then a summary; exit 0 only when all agree. With
+// --screens it starts at the loading screen and goes through the start and
+// complete screens by taps, and checks every rise of the coin balance.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +32,9 @@ struct AutoplayOptions {
   double speed = 1;
   bool render = false;
   bool trace = false;
+  bool screens = false;
+  bool watchAds = false;
+  std::string startButton = "ButtonStart";
 };
 
 // Every level file of a folder, in name order, as written (no variants).
@@ -69,7 +75,9 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   AutoplayBot* bot = nullptr;
   AutoplayReport report;
   SceneBuilder build = [&](engine::World& world, AppServices& services) {
-    services.bot = true;
+    // Through the screens the game runs as for a person; otherwise the bot opens the levels.
+    services.bot = !o.screens;
+    if (o.screens) services.level = o.from;
     if (!BuildGame(world, services)) return false;
     world.SetTimeScale(static_cast<float>(o.speed));
     if (!fromFolder) {
@@ -91,6 +99,9 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
     bot->levels = levels;
     bot->fromFolder = fromFolder;
     bot->trace = o.trace;
+    bot->screens = o.screens;
+    bot->watchAds = o.watchAds;
+    bot->startButton = o.startButton;
     // Quit once the bot is done, and keep what it found.
     auto* services_ = &services;
     bot->onDone = [services_, &report](const AutoplayReport& r) {
@@ -105,6 +116,11 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   if (rc != 0) return rc;
   if (report.levels == 0) {
     std::fprintf(stderr, "autoplay: no level was played\n");
+    return 1;
+  }
+  if (report.coinErrors > 0) {
+    std::fprintf(stderr, "autoplay: %d coin balance(s) off; first: %s\n", report.coinErrors,
+                 report.firstCoinError.c_str());
     return 1;
   }
   if (report.disagreements > 0) {
@@ -132,6 +148,16 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   sub->add_option("--speed", o->speed, "Game speed (time scale)")->check(CLI::Range(0.1, 100.0));
   sub->add_flag("--render", o->render, "Headless: draw every frame offscreen");
   sub->add_flag("--trace", o->trace, "Write each drop to stderr");
+  auto* screens = sub->add_flag(
+      "--screens", o->screens,
+      "Start at the loading screen and go through the start and complete screens by taps");
+  screens->excludes(dir);
+  sub->add_flag("--watch-ads", o->watchAds,
+                "With --screens: take the more-gold reward, watching the rewarded ad")
+      ->needs(screens);
+  sub->add_option("--start-button", o->startButton,
+                  "With --screens: the start button's node path or name")
+      ->needs(screens);
   sub->callback([o, &opts] {
     opts.commandRan = true;
     opts.exitCode = Run(*o, opts);
