@@ -128,24 +128,27 @@ engine::Routine AutoplayBot::IECompleteScreen(int levelNumber) {
   const double before = game::DataManager::GetCoin();
   double expected = 0;
   bool collected = false;
-  if (m_played.result == "win" && watchAds) {
-    if (engine::Button* more =
-            Pressable(ui->ButtonGetMoreGold.Get() ? ui->ButtonGetMoreGold->Node() : nullptr)) {
-      co_await engine::RunChild(IETap(ScreenPlaceOf(*more)));
-      // The dial stops where the tap caught it; the button shows what the ad pays.
-      expected = AmountOn(ui->goldMoreText);
-      for (waited = 0; ui->AdPending() && !AdOnScreen() && waited < 5;
-           waited += world.UnscaledDeltaTime())
-        co_await engine::NextFrame{};
-      if (AdOnScreen()) co_await engine::RunChild(IECloseAd());
-      for (waited = 0; ui->AdPending() && waited < 5; waited += world.UnscaledDeltaTime())
-        co_await engine::NextFrame{};
-      collected = !ui->AcceptsTaps();
-      if (!collected && trace)
-        std::fprintf(stderr, "level %d: no rewarded ad paid; collecting the plain reward\n",
-                     levelNumber);
-    }
+  // No ad loaded yet: a person waits a moment and taps again, a few times.
+  for (int attempt = 0; m_played.result == "win" && watchAds && !collected && attempt < 4;
+       ++attempt) {
+    if (attempt > 0) co_await engine::WaitForSeconds(1.5f);
+    engine::Button* more =
+        Pressable(ui->ButtonGetMoreGold.Get() ? ui->ButtonGetMoreGold->Node() : nullptr);
+    if (!more || !ui->AcceptsTaps()) break;
+    co_await engine::RunChild(IETap(ScreenPlaceOf(*more)));
+    // The dial stops where the tap caught it; the button shows what the ad pays.
+    expected = AmountOn(ui->goldMoreText);
+    for (waited = 0; ui->AdPending() && !AdOnScreen() && waited < 5;
+         waited += world.UnscaledDeltaTime())
+      co_await engine::NextFrame{};
+    if (AdOnScreen()) co_await engine::RunChild(IECloseAd());
+    for (waited = 0; ui->AdPending() && waited < 5; waited += world.UnscaledDeltaTime())
+      co_await engine::NextFrame{};
+    collected = !ui->AcceptsTaps();
   }
+  if (watchAds && !collected && m_played.result == "win" && trace)
+    std::fprintf(stderr, "level %d: no rewarded ad paid; collecting the plain reward\n",
+                 levelNumber);
   if (!collected && m_played.result == "win") {
     if (engine::Button* get =
             Pressable(ui->ButtonGetGold.Get() ? ui->ButtonGetGold->Node() : nullptr)) {
@@ -174,9 +177,9 @@ engine::Routine AutoplayBot::IEPlayScreens() {
   engine::World& world = GetWorld();
   co_await engine::RunChild(IETapStart());
   for (std::size_t i = 0; i < levels.size(); ++i) {
-    // An interstitial may stand between the screen and the next level.
+    // An interstitial may stand between the screen and the next level (the game waits under it).
     game::GameController* gc = game::GameController::Instance;
-    for (double waited = 0; gc && !gc->Started() && waited < 20;
+    for (double waited = 0; gc && (AdOnScreen() || !gc->Started()) && waited < 60;
          waited += world.UnscaledDeltaTime()) {
       if (AdOnScreen()) co_await engine::RunChild(IECloseAd());
       co_await engine::NextFrame{};

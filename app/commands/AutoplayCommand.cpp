@@ -17,8 +17,11 @@
 #include "app/backend/GameScene.h"
 #include "app/backend/Runner.h"
 #include "engine/scene/World.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/PrefsStore.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelManager.h"
+#include "game/services/AdsOptions.h"
 
 namespace app {
 
@@ -67,8 +70,31 @@ bool ReadFolder(const std::string& dir, std::vector<AutoplayLevel>& out) {
   return true;
 }
 
+// Through the screens the run is the player's: the saved store of the data folder and the
+// ad network of --ads. The plain bot keeps its coins in memory and runs without ads.
+bool PrepareServices(const AutoplayOptions& o, const GlobalOptions& opts) {
+  std::string dataDir = engine::DataDirectory(opts.dataDir).string();
+  if (!o.screens) {
+    game::SetAdsOptions({opts.ads.empty() ? game::AdsBehaviour{game::AdsMode::Off, 1}
+                                          : *game::ParseAdsBehaviour(opts.ads),
+                         dataDir});
+    return true;
+  }
+  game::SetAdsOptions(
+      {opts.ads.empty() ? game::AdsBehaviour{} : *game::ParseAdsBehaviour(opts.ads), dataDir});
+  std::string busy;
+  auto prefs = engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db", busy);
+  if (!prefs) {
+    std::fprintf(stderr, "autoplay: %s\n", busy.c_str());
+    return false;
+  }
+  engine::SetPrefs(std::move(prefs));
+  return true;
+}
+
 int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   ApplySeed(opts);
+  if (!PrepareServices(o, opts)) return 1;
   std::vector<AutoplayLevel> levels;
   bool fromFolder = !o.levelsDir.empty();
   if (fromFolder && !ReadFolder(o.levelsDir, levels)) return 2;
@@ -113,6 +139,7 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   RunOptions run;
   run.render = o.render;
   int rc = o.window ? RunWindow(opts, build, run) : RunHeadless(opts, build, run);
+  if (o.screens) engine::SetPrefs(nullptr);  // the store closes with the run
   if (rc != 0) return rc;
   if (report.levels == 0) {
     std::fprintf(stderr, "autoplay: no level was played\n");

@@ -37,6 +37,12 @@ void ShowAmount(engine::Text* label, float amount) {
   label->SetText(text);
 }
 
+// A panel on its way out lets the pointer through to the next level at once.
+void BlockInput(UITweenFade* panel, bool block) {
+  if (!panel) return;
+  if (engine::AlphaGroup* group = panel->target.Get()) group->blocksRaycasts = block;
+}
+
 bool FullScreenAdOnScreen() {
   VornAdsManager* ads = VornAdsManager::Instance;
   if (!ads || !ads->AdsOn()) return false;
@@ -118,7 +124,12 @@ void UICompleteGame::Show() {
   m_shown = true;
   UITweenFade* victory = TweenBgVictory.Get();
   UITweenFade* lose = TweenBgLose.Get();
+  BlockInput(victory, m_isWin);
+  BlockInput(lose, !m_isWin);
   if (m_isWin) {
+    // The dial's own value from the first frame on: never the x1 it was opened with.
+    if (LuckySpin* dial = luckySpin.Get())
+      SetMultiplierGold(static_cast<float>(dial->Multiplier()));
     if (victory) victory->Show();
     if (lose) lose->Hide(false);
   } else {
@@ -131,6 +142,8 @@ void UICompleteGame::Hide() {
   m_shown = false;
   StopRoutine(m_showRoutine);
   SetParticles(false);
+  BlockInput(TweenBgVictory.Get(), false);
+  BlockInput(TweenBgLose.Get(), false);
   if (UITweenFade* f = TweenBgVictory.Get()) f->Hide();
   if (UITweenFade* f = TweenBgLose.Get()) f->Hide();
 }

@@ -76,10 +76,11 @@ class CompleteScreenTest : public testsupport::WorldTest {
     screen = UICompleteGame::Instance;
     ASSERT_NE(screen, nullptr);
     // The ads have loaded by the time a level is over.
-    if (fills)
+    if (fills) {
       ASSERT_TRUE(RunUntil([&] {
         return Ads()->Network().IsReady(game::AdFormat::Rewarded, Ads()->adRewardUnitId);
       }));
+    }
   }
   game::GameController* Gc() const { return game::GameController::Instance; }
   game::VornAdsManager* Ads() const { return game::VornAdsManager::Instance; }
@@ -129,7 +130,9 @@ class CompleteScreenTest : public testsupport::WorldTest {
   void CloseAd(bool toTheEnd) {
     ASSERT_TRUE(RunUntil([&] { return AdUp() != nullptr; }, 2));
     ASSERT_EQ(AdUp()->OpenKind(), AdOverlay::Kind::Rewarded);
-    if (toTheEnd) ASSERT_TRUE(RunUntil([&] { return AdUp()->SecondsLeft() <= 0; }, 60));
+    if (toTheEnd) {
+      ASSERT_TRUE(RunUntil([&] { return AdUp()->SecondsLeft() <= 0; }, 60));
+    }
     Vec2 p = PlaceOf(AdUp()->CloseButton());
     engine::Pointer().Push(engine::PointerAction::Down, p);
     engine::Pointer().Push(engine::PointerAction::Up, p);
@@ -311,7 +314,9 @@ class InterstitialAfterTheScreen : public CompleteScreenTest {
     Tap(win ? screen->ButtonGetGold.Get() : screen->ButtonClose.Get());
     RealSeconds(0.1);
     ASSERT_EQ(AdUp() != nullptr, shown);
-    if (shown) EXPECT_EQ(AdUp()->OpenKind(), AdOverlay::Kind::Interstitial);
+    if (shown) {
+      EXPECT_EQ(AdUp()->OpenKind(), AdOverlay::Kind::Interstitial);
+    }
   }
 };
 
@@ -389,8 +394,9 @@ TEST_F(CompleteScreenTest, BothPanelsFitTheScreenAt540x960) {
       EXPECT_LE(drawn.x, box.x1 - box.x0 + 1) << t->text;
       EXPECT_LE(drawn.y, box.y1 - box.y0 + 1) << t->text;
     }
-    if (const char* dir = std::getenv("BRAWNIX_SHOT_DIR"))
+    if (const char* dir = std::getenv("BRAWNIX_SHOT_DIR")) {
       EXPECT_TRUE(device->SavePng(std::string(dir) + "/" + shot.file));
+    }
     if (shot.win) {
       Tap(screen->ButtonGetGold.Get());
     } else {
