@@ -203,6 +203,7 @@ void UICompleteGame::OnSkip() {
 
 void UICompleteGame::OnClose() {
   if (!TakeTap()) return;
+  ButtonSound();  // every button of the game clicks
   if (GameController* gc = GameController::Instance) gc->ResetAndInitLevel();
   Hide();
   if (VornAdsManager* ads = VornAdsManager::Instance) ads->ShowInterstitial();

@@ -174,7 +174,10 @@ TEST_F(CompleteScreenTest, TheVictoryPanelShowsTheRewardAndTheDialTurnsOverX2ToX
   EXPECT_FALSE(screen->AcceptsTaps()) << "the panel waits TimeShowUI after the level's end";
   ASSERT_TRUE(RunUntil([&] { return screen->AcceptsTaps(); }, 1));
   EXPECT_EQ(screen->goldText->text, "+100");
-  Frames(2);  // the dial moves on the physics steps after the panel shows
+  // From its first frame the button offers what the dial shows, never x1.
+  EXPECT_GE(screen->Multiplier(), 2);
+  EXPECT_EQ(screen->goldMoreText->text,
+            "+" + std::to_string(100 * static_cast<int>(screen->Multiplier())));
   std::vector<bool> seen(6, false);
   for (int i = 0; i < 400; ++i) {
     Frames(1);
