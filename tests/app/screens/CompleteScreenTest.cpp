@@ -62,7 +62,7 @@ class CompleteScreenTest : public testsupport::WorldTest {
 
   // The game as the app builds it, at `level`, played up to the start of play.
   void Build(int level, game::AdsMode ads = game::AdsMode::Always) {
-    const bool fills = ads == game::AdsMode::Always;
+    const bool fills = ads == game::AdsMode::Always || ads == game::AdsMode::NoShow;
     game::SetAdsOptions({{ads, 1}, folder});
     ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
     world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
@@ -201,6 +201,8 @@ TEST_F(CompleteScreenTest, CollectPaysTheRewardOnceAndStartsTheNextLevel) {
   Tap(screen->ButtonGetGold.Get(), 2);
   EXPECT_EQ(Coins(), before + 100);
   EXPECT_EQ(Level(), 4);
+  // The fading panel lets the next level's drags through.
+  EXPECT_FALSE(screen->TweenBgVictory->target->blocksRaycasts);
   for (int i = 0; i < 3 && screen->ButtonGetGold->Node()->ActiveInHierarchy(); ++i)
     Tap(screen->ButtonGetGold.Get());
   for (int i = 0; i < 3 && screen->ButtonGetMoreGold->Node()->ActiveInHierarchy(); ++i)
@@ -264,6 +266,22 @@ TEST_F(CompleteScreenTest, NoAdToShowLeavesThePanelAsItWas) {
   Tap(screen->ButtonGetMoreGold.Get());
   EXPECT_EQ(AdUp(), nullptr);
   EXPECT_TRUE(screen->AcceptsTaps());
+  EXPECT_EQ(Coins(), before);
+  Tap(screen->ButtonGetGold.Get());
+  EXPECT_EQ(Coins(), before + 100);
+}
+
+TEST_F(CompleteScreenTest, AnAdThatFailsToDisplayGivesThePanelBack) {
+  Build(3, game::AdsMode::NoShow);
+  const float before = Coins();
+  EndLevel(true);
+  Tap(screen->ButtonGetMoreGold.Get());
+  EXPECT_TRUE(screen->AdPending());
+  RealSeconds(0.3);
+  EXPECT_FALSE(screen->AcceptsTaps()) << "the network may still be showing it";
+  RealSeconds(0.5);
+  EXPECT_EQ(AdUp(), nullptr);
+  ASSERT_TRUE(screen->AcceptsTaps());
   EXPECT_EQ(Coins(), before);
   Tap(screen->ButtonGetGold.Get());
   EXPECT_EQ(Coins(), before + 100);
