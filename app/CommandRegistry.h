@@ -22,6 +22,7 @@ struct GlobalOptions {
   std::string contentDir;             // --content, empty: found beside the binary
   std::optional<std::uint64_t> seed;  // --seed
   bool headless = false;              // --headless
+  std::string ads;                    // --ads, empty: the settings' fill rate
   int exitCode = 0;                   // set by the subcommand that ran
   bool commandRan = false;            // a subcommand handled the run
 };

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--level", level, "Level to show in the battle scene")
       ->check(CLI::Range(1, 100000));
-  std::string ads;
+  std::string& ads = opts.ads;
   cli.add_option("--ads", ads,
                  "Simulated ad network: off, always, fail, noshow or a fill rate 0..1")
       ->check([](const std::string& s) {

@@ -15,6 +15,7 @@
 #include "game/battle/MapManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/Soul.h"
+#include "game/economy/DataManager.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/Screens.h"
@@ -149,10 +150,11 @@ bool Busy(game::GameController& gc) {
 
 }  // namespace
 
-void AutoplayBot::Start() { StartRoutine(IEPlayAll()); }
+void AutoplayBot::Start() { StartRoutine(screens ? IEPlayScreens() : IEPlayAll()); }
 
 engine::Routine AutoplayBot::IEPlayAll() {
-  for (const AutoplayLevel& level : levels) co_await engine::RunChild(IEPlay(level));
+  if (!screens)
+    for (const AutoplayLevel& level : levels) co_await engine::RunChild(IEPlay(level));
   engine::JsonWriter w;
   w.BeginObject();
   w.Key("summary").Bool(true);
@@ -161,6 +163,7 @@ engine::Routine AutoplayBot::IEPlayAll() {
   w.Key("losses").Int(report.losses);
   w.Key("stuck").Int(report.stuck);
   w.Key("disagreements").Int(report.disagreements);
+  if (screens) w.Key("coin_errors").Int(report.coinErrors);
   w.Key("game_seconds").Float(report.gameSeconds);
   w.EndObject();
   std::fprintf(out, "%s\n", w.Text().c_str());
@@ -224,6 +227,17 @@ engine::Routine AutoplayBot::IEPlay(AutoplayLevel level) {
   }
   double started = world.TimeExact();
   gc->ResetAndInitLevel();
+  co_await engine::RunChild(IEPlayCurrent(level.number));
+  m_played.hasCoins = true;
+  m_played.coins = game::DataManager::GetCoin();
+  Record(level, world.TimeExact() - started);
+}
+
+engine::Routine AutoplayBot::IEPlayCurrent(int levelNumber) {
+  engine::World& world = GetWorld();
+  m_played = {};
+  game::GameController* gc = game::GameController::Instance;
+  if (!gc) co_return;
   // The preview pan runs before play starts.
   double limit = world.TimeExact() + 10;
   while (!gc->Started() && world.TimeExact() < limit) {
@@ -234,12 +248,12 @@ engine::Routine AutoplayBot::IEPlay(AutoplayLevel level) {
     co_await engine::NextFrame{};
   }
   co_await engine::RunChild(IESettle(10));
+  if (!gc->GetLevelData()) co_return;
 
   Plan plan = MakePlan(*gc->GetLevelData());
-  int quest = gc->GetLevelData()->Quest;
-  int drops = 0;
-  float power = 0;
-  const char* result = "stuck";
+  m_played.quest = gc->GetLevelData()->Quest;
+  m_played.predicted = plan.predicted;
+  m_played.predictedPower = plan.predictedPower;
   for (const game::Drop& drop : plan.drops) {
     if (!gc->Started()) break;
     game::MapManager* map = game::MapManager::Instance;
@@ -253,42 +267,44 @@ engine::Routine AutoplayBot::IEPlay(AutoplayLevel level) {
       std::fprintf(
           stderr,
           "level %d: drop on castle %d floor %d, drag (%.0f, %.0f) -> (%.0f, %.0f), power %g\n",
-          level.number, drop.castle, drop.floor, from.x, from.y, to.x, to.y,
+          levelNumber, drop.castle, drop.floor, from.x, from.y, to.x, to.y,
           static_cast<double>(player->Stat()));
     co_await engine::RunChild(IEDrag(from, to));
-    ++drops;
+    ++m_played.drops;
     if (trace && player->CurrentFloor() != floor)
-      std::fprintf(stderr, "level %d: the drop did not land on that floor\n", level.number);
+      std::fprintf(stderr, "level %d: the drop did not land on that floor\n", levelNumber);
     co_await engine::RunChild(IESettle(60));
   }
   // The last encounter may still be ending the level.
   limit = world.TimeExact() + 10;
   while (gc->Started() && Busy(*gc) && world.TimeExact() < limit) co_await engine::NextFrame{};
   if (game::MapManager* map = game::MapManager::Instance)
-    if (game::Player* player = map->GetPlayer()) power = player->Stat();
+    if (game::Player* player = map->GetPlayer()) m_played.power = player->Stat();
   if (gc->Ended())
-    result = game::UICompleteGame::Instance && game::UICompleteGame::Instance->LastWin() ? "win"
-                                                                                         : "loss";
-  double seconds = world.TimeExact() - started;
+    m_played.result = game::UICompleteGame::Instance && game::UICompleteGame::Instance->LastWin()
+                          ? "win"
+                          : "loss";
+}
 
+void AutoplayBot::Record(const AutoplayLevel& level, double seconds) {
+  const Played& p = m_played;
   ++report.levels;
   report.gameSeconds += seconds;
-  std::string res = result;
-  if (res == "win")
+  if (p.result == "win")
     ++report.wins;
-  else if (res == "loss")
+  else if (p.result == "loss")
     ++report.losses;
   else
     ++report.stuck;
-  bool agrees = res == plan.predicted && std::fabs(power - plan.predictedPower) <= 1e-3f;
+  bool agrees = p.result == p.predicted && std::fabs(p.power - p.predictedPower) <= 1e-3f;
   if (!agrees) {
     ++report.disagreements;
     if (report.firstDisagreement.empty())
       report.firstDisagreement = "level " + std::to_string(level.number) +
-                                 (level.file.empty() ? "" : " (" + level.file + ")") + ": " + res +
-                                 " with power " + std::to_string(power) +
-                                 ", the solver predicted " + plan.predicted + " with " +
-                                 std::to_string(plan.predictedPower);
+                                 (level.file.empty() ? "" : " (" + level.file + ")") + ": " +
+                                 p.result + " with power " + std::to_string(p.power) +
+                                 ", the solver predicted " + p.predicted + " with " +
+                                 std::to_string(p.predictedPower);
   }
 
   engine::JsonWriter w;
@@ -298,13 +314,14 @@ engine::Routine AutoplayBot::IEPlay(AutoplayLevel level) {
     w.Key("file").Null();
   else
     w.Key("file").String(level.file);
-  w.Key("quest").Int(quest);
-  w.Key("result").String(res);
-  w.Key("drops").Int(drops);
-  w.Key("power").Float(power);
+  w.Key("quest").Int(p.quest);
+  w.Key("result").String(p.result);
+  w.Key("drops").Int(p.drops);
+  w.Key("power").Float(p.power);
   w.Key("game_seconds").Float(seconds);
-  w.Key("predicted").String(plan.predicted);
-  w.Key("predicted_power").Float(plan.predictedPower);
+  w.Key("predicted").String(p.predicted);
+  w.Key("predicted_power").Float(p.predictedPower);
+  if (p.hasCoins) w.Key("coins").Int(static_cast<std::int64_t>(p.coins));
   w.EndObject();
   std::fprintf(out, "%s\n", w.Text().c_str());
   std::fflush(out);

@@ -6,6 +6,12 @@
 // finger would, and waits for control to come back before the next drop.
 // It finds floors and the commander in the live scene; it never makes a
 // move by changing the game's state.
+//
+// With `screens` it also goes through the screens as a person would: it
+// taps the start button, and on the level-complete screen the collect
+// button (or, with `watchAds`, the more-gold button, watching the rewarded
+// ad to its end), and checks that the saved coin balance rose by exactly
+// the reward the screen showed.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -27,6 +33,8 @@ struct AutoplayLevel {
 struct AutoplayReport {
   int levels = 0, wins = 0, losses = 0, stuck = 0, disagreements = 0;
   std::string firstDisagreement;  // "level 12: ..." for the exit message
+  int coinErrors = 0;             // --screens: a balance that did not rise as shown
+  std::string firstCoinError;
   double gameSeconds = 0;
 };
 
@@ -35,6 +43,13 @@ class AutoplayBot : public engine::Behaviour {
  public:
   std::vector<AutoplayLevel> levels;
   bool fromFolder = false;
+  // Through the screens: `levels` only counts the levels to play; the game
+  // itself moves from one to the next.
+  bool screens = false;
+  bool watchAds = false;
+  // The start screen's button: a node path ("Start/Panel/ButtonStart") or a
+  // node name looked for anywhere in the scene.
+  std::string startButton = "Start/ButtonStart/Face";
   bool trace = false;  // each drop on stderr
   std::FILE* out = stdout;
   AutoplayReport report;
@@ -46,9 +61,30 @@ class AutoplayBot : public engine::Behaviour {
  private:
   engine::Routine IEPlayAll();
   engine::Routine IEPlay(AutoplayLevel level);
+  // Plays the level now running (or about to run) with the solver's drops.
+  engine::Routine IEPlayCurrent(int levelNumber);
   engine::Routine IEDrag(engine::Vec2 from, engine::Vec2 to);
   engine::Routine IETap(engine::Button* button);
   engine::Routine IESettle(double maxSeconds);
+  engine::Routine IEPlayScreens();
+  engine::Routine IETapStart();
+  // Waits for the complete screen, then collects (or watches the ad) or replays.
+  engine::Routine IECompleteScreen(int levelNumber);
+  engine::Routine IETap(engine::Vec2 at);
+  // Waits until an ad on screen may be closed and closes it.
+  engine::Routine IECloseAd();
+  void Record(const AutoplayLevel& level, double seconds);
+
+  // What IEPlayCurrent found.
+  struct Played {
+    int quest = 0, drops = 0;
+    float power = 0;
+    std::string result = "stuck";
+    std::string predicted = "none";
+    float predictedPower = 0;
+    bool hasCoins = false;
+    double coins = 0;
+  } m_played;
 };
 
 }  // namespace app

@@ -58,7 +58,7 @@ bool BuildGame(engine::World& world, AppServices& services) {
         gs->startOnLaunch = false;
       }
     if (game::UICompleteGame* complete = game::UICompleteGame::Instance)
-      complete->autoContinue = false;
+      complete->openPanel = false;
   }
   return true;
 }

@@ -1,7 +1,10 @@
-// brawnix autoplay [--levels DIR | --from N --count K] [--window] [--speed X] [--render]:
+// brawnix autoplay [--levels DIR | --from N --count K] [--window] [--speed X] [--render]
+//                  [--screens [--watch-ads] [--start-button PATH]]:
 // a bot plays levels through the game's real pointer input, with moves from
 // the solver, and checks that every level ends as the solver predicts. One
-// JSON line per level, then a summary; exit 0 only when all agree.
+// JSON line per level, then a summary; exit 0 only when all agree. With
+// --screens it starts at the loading screen and goes through the start and
+// complete screens by taps, and checks every rise of the coin balance.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +17,12 @@
 #include "app/backend/GameScene.h"
 #include "app/backend/Runner.h"
 #include "engine/scene/World.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/PrefsStore.h"
+#include "game/economy/DataManager.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelManager.h"
+#include "game/services/AdsOptions.h"
 
 namespace app {
 
@@ -29,6 +36,9 @@ struct AutoplayOptions {
   double speed = 1;
   bool render = false;
   bool trace = false;
+  bool screens = false;
+  bool watchAds = false;
+  std::string startButton = "Start/ButtonStart/Face";
 };
 
 // Every level file of a folder, in name order, as written (no variants).
@@ -61,15 +71,43 @@ bool ReadFolder(const std::string& dir, std::vector<AutoplayLevel>& out) {
   return true;
 }
 
+// Through the screens the run is the player's: the saved store of the data folder and the
+// ad network of --ads. The plain bot keeps its coins in memory and runs without ads.
+bool PrepareServices(const AutoplayOptions& o, const GlobalOptions& opts) {
+  std::string dataDir = engine::DataDirectory(opts.dataDir).string();
+  if (!o.screens) {
+    game::SetAdsOptions({opts.ads.empty() ? game::AdsBehaviour{game::AdsMode::Off, 1}
+                                          : *game::ParseAdsBehaviour(opts.ads),
+                         dataDir});
+    return true;
+  }
+  game::SetAdsOptions(
+      {opts.ads.empty() ? game::AdsBehaviour{} : *game::ParseAdsBehaviour(opts.ads), dataDir});
+  std::string busy;
+  auto prefs = engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db", busy);
+  if (!prefs) {
+    std::fprintf(stderr, "autoplay: %s\n", busy.c_str());
+    return false;
+  }
+  engine::SetPrefs(std::move(prefs));
+  // A player who has reached a later level has launched before: the start screen, not the
+  // first launch straight into level 1.
+  if (o.from > 1) game::DataManager::SetFirstPlayTime(false);
+  return true;
+}
+
 int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   ApplySeed(opts);
+  if (!PrepareServices(o, opts)) return 1;
   std::vector<AutoplayLevel> levels;
   bool fromFolder = !o.levelsDir.empty();
   if (fromFolder && !ReadFolder(o.levelsDir, levels)) return 2;
   AutoplayBot* bot = nullptr;
   AutoplayReport report;
   SceneBuilder build = [&](engine::World& world, AppServices& services) {
-    services.bot = true;
+    // Through the screens the game runs as for a person; otherwise the bot opens the levels.
+    services.bot = !o.screens;
+    if (o.screens) services.level = o.from;
     if (!BuildGame(world, services)) return false;
     world.SetTimeScale(static_cast<float>(o.speed));
     if (!fromFolder) {
@@ -91,6 +129,9 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
     bot->levels = levels;
     bot->fromFolder = fromFolder;
     bot->trace = o.trace;
+    bot->screens = o.screens;
+    bot->watchAds = o.watchAds;
+    bot->startButton = o.startButton;
     // Quit once the bot is done, and keep what it found.
     auto* services_ = &services;
     bot->onDone = [services_, &report](const AutoplayReport& r) {
@@ -102,9 +143,15 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   RunOptions run;
   run.render = o.render;
   int rc = o.window ? RunWindow(opts, build, run) : RunHeadless(opts, build, run);
+  if (o.screens) engine::SetPrefs(nullptr);  // the store closes with the run
   if (rc != 0) return rc;
   if (report.levels == 0) {
     std::fprintf(stderr, "autoplay: no level was played\n");
+    return 1;
+  }
+  if (report.coinErrors > 0) {
+    std::fprintf(stderr, "autoplay: %d coin balance(s) off; first: %s\n", report.coinErrors,
+                 report.firstCoinError.c_str());
     return 1;
   }
   if (report.disagreements > 0) {
@@ -132,6 +179,16 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   sub->add_option("--speed", o->speed, "Game speed (time scale)")->check(CLI::Range(0.1, 100.0));
   sub->add_flag("--render", o->render, "Headless: draw every frame offscreen");
   sub->add_flag("--trace", o->trace, "Write each drop to stderr");
+  auto* screens = sub->add_flag(
+      "--screens", o->screens,
+      "Start at the loading screen and go through the start and complete screens by taps");
+  screens->excludes(dir);
+  sub->add_flag("--watch-ads", o->watchAds,
+                "With --screens: take the more-gold reward, watching the rewarded ad")
+      ->needs(screens);
+  sub->add_option("--start-button", o->startButton,
+                  "With --screens: the start button's node path or name")
+      ->needs(screens);
   sub->callback([o, &opts] {
     opts.commandRan = true;
     opts.exitCode = Run(*o, opts);

@@ -1,33 +1,88 @@
 #pragma once
-// The end of a level. For now it only keeps play going: after a short pause
-// the next level starts on a win and the same one again on a loss. The
-// level-complete screen with its reward, dial and ads takes its place.
-#include "engine/scene/Behaviour.h"
+// The screen that ends every level. A win shows the victory panel with its
+// particles, the reward ("+100") and the multiplier dial: collect takes the
+// plain reward, more-gold takes reward x the multiplier under the pointer at
+// the tap, for a rewarded ad. A loss shows the losing panel with the crying
+// avatar: replay the level, or skip it for a rewarded ad.
+//
+// Each opening takes one action: once a button has paid, advanced or
+// replayed, the panel ignores every further tap while it fades out, and
+// while a rewarded ad it asked for is pending no other button acts. An ad
+// closed before it paid gives the panel back as it was.
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/framework/VornBehaviour.h"
+#include "game/ui/LuckySpin.h"
+#include "game/ui/UITweenFade.h"
 
 namespace game {
 
-class UICompleteGame : public engine::Behaviour {
+class UICompleteGame : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(UICompleteGame)
  public:
   static UICompleteGame* Instance;
 
-  float pauseBeforeNext = 2;  // seconds
-  bool autoContinue = true;   // a bot drives the levels itself
+  // Content.
+  engine::Ref<UITweenFade> TweenBgVictory;
+  engine::Ref<UITweenFade> TweenBgLose;
+  engine::Ref<LuckySpin> luckySpin;
+  engine::Ref<engine::Text> goldText;      // "+100"
+  engine::Ref<engine::Text> goldMoreText;  // "+300": reward x the multiplier now
+  float TimeShowUI = 1;                    // seconds from the level's end to the panel
+  engine::Ref<engine::ParticleSystem> WinPs;
+  engine::Ref<engine::RectTransform> CameraViewRect;  // the live avatar view, made square
+  engine::Ref<engine::Button> ButtonGetGold, ButtonGetMoreGold, ButtonSkip, ButtonClose;
+  // Off for a bot that ends and starts the levels itself: the result is kept, no panel opens.
+  bool openPanel = true;
 
-  void Awake() override { Instance = this; }
+  void Awake() override;
+  void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
-  void Init(bool isWin, int reward);
-  bool LastWin() const { return m_win; }
-  int LastReward() const { return m_reward; }
+  void Init(bool isWin, float gold);
+  void SetMultiplierGold(float multiplier);
+  void OnButtonGetGold();
+  void OnButtonGetMoreGold();
+  void OnSkip();
+  void OnClose();
+  void SetWin(bool isWin) { m_isWin = isWin; }
+  void Show();
+  void Hide();
+
+  bool LastWin() const { return m_isWin; }
+  float LastReward() const { return m_gold; }
+  float Multiplier() const { return m_multiplier; }
+  // The panel is up and its buttons still take a tap.
+  bool AcceptsTaps() const { return m_shown && !m_used && !m_adPending; }
+  bool AdPending() const { return m_adPending; }
+  // Coins the last opening paid (0 when it paid nothing).
+  float LastGrant() const { return m_granted; }
 
  private:
-  engine::Routine IEContinue(bool isWin);
+  engine::Routine IEShow();
+  // True (and the opening used) when a tap may act now.
+  bool TakeTap();
+  void ButtonSound();
+  void AskRewarded(engine::Callback<> earned, const char* placement);
+  void GrantCoins(float coins);
+  void SetParticles(bool on);
+  // A rewarded ad went without paying: the buttons work again, the dial turns on.
+  void GiveBackPanel();
 
-  bool m_win = false;
-  int m_reward = 0;
-  engine::RoutineHandle m_continue;
+  float m_gold = 1;
+  float m_multiplier = 1;
+  bool m_isWin = false;
+  bool m_shown = false;      // a panel is up (or fading in)
+  bool m_used = false;       // this opening's one action is taken
+  bool m_adPending = false;  // a rewarded ad asked for by this opening is out
+  int m_opening = 0;         // counts openings: a late ad reward for an old one pays nothing
+  float m_granted = 0;
+  float m_adGoneSeconds = 0;  // unscaled, with an ad asked for and none on screen
+  engine::RoutineHandle m_showRoutine;
 };
 
 }  // namespace game

@@ -134,13 +134,13 @@ void UIRate::OpenUrl() {
 
 void UIRate::Hide() {
   m_open = false;
-  engine::Ref<engine::SceneNode> bg = background;
+  // The backdrop goes at once: while the table slides away, taps reach the screen below.
+  if (engine::SceneNode* n = background.Get()) n->SetActive(false);
   UITweenMove* t = table.Get();
   engine::Ref<engine::SceneNode> tableNode =
       t ? engine::Ref<engine::SceneNode>(t->Node()) : nullptr;
-  auto off = [bg, tableNode] {
+  auto off = [tableNode] {
     if (engine::SceneNode* n = tableNode.Get()) n->SetActive(false);
-    if (engine::SceneNode* n = bg.Get()) n->SetActive(false);
   };
   if (t)
     t->Hide(true, std::move(off));

@@ -1,0 +1,208 @@
+// The bot's walk through the screens: the start button, then each level and
+// its complete screen, all by taps at the buttons' places on the screen.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/backend/Autoplay.h"
+#include "engine/input/Pointer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/economy/DataManager.h"
+#include "game/flow/GameController.h"
+#include "game/level/LevelManager.h"
+#include "game/services/AdOverlay.h"
+#include "game/services/VornAdsManager.h"
+#include "game/ui/UICompleteGame.h"
+#include "game/ui/UIRate.h"
+
+namespace app {
+
+using engine::Vec2;
+
+namespace {
+
+engine::SceneNode* FindByName(engine::SceneNode& node, std::string_view name) {
+  if (node.Name() == name) return &node;
+  for (std::size_t i = 0; i < node.ChildCount(); ++i)
+    if (engine::SceneNode* hit = FindByName(*node.Child(i), name)) return hit;
+  return nullptr;
+}
+
+engine::SceneNode* FindNode(engine::World& world, const std::string& pathOrName) {
+  if (pathOrName.find('/') != std::string::npos) return world.Find(pathOrName);
+  for (std::size_t i = 0; i < world.RootCount(); ++i)
+    if (engine::SceneNode* hit = FindByName(*world.Root(i), pathOrName)) return hit;
+  return nullptr;
+}
+
+// A button a person could press now: shown, and taking taps.
+engine::Button* Pressable(engine::SceneNode* node) {
+  if (!node || !node->ActiveInHierarchy()) return nullptr;
+  auto* b = node->GetComponent<engine::Button>();
+  return b && b->IsInteractable() ? b : nullptr;
+}
+
+// Where a button is on the screen, its canvas laid out as it is drawn.
+Vec2 ScreenPlaceOf(engine::Button& button) {
+  for (engine::SceneNode* n = button.Node(); n; n = n->Parent())
+    if (auto* c = n->GetComponent<engine::Canvas>()) c->Layout();
+  auto* rect = button.Node()->GetComponent<engine::RectTransform>();
+  return rect ? rect->ScreenCenter() : Vec2{};
+}
+
+game::AdOverlay* AdOnScreen() {
+  game::VornAdsManager* ads = game::VornAdsManager::Instance;
+  if (!ads || !ads->AdsOn()) return nullptr;
+  game::AdOverlay* overlay = ads->Network().Overlay();
+  return overlay && overlay->IsOpen() ? overlay : nullptr;
+}
+
+// The amount a "+300" label shows.
+double AmountOn(const engine::Ref<engine::Text>& label) {
+  const engine::Text* t = label.Get();
+  if (!t) return 0;
+  const std::string& s = t->text;
+  std::size_t at = s.find_first_of("0123456789");
+  return at == std::string::npos ? 0 : std::atof(s.c_str() + at);
+}
+
+}  // namespace
+
+engine::Routine AutoplayBot::IETap(Vec2 at) {
+  engine::PointerInput& pointer = engine::Pointer();
+  pointer.Push(engine::PointerAction::Down, at);
+  co_await engine::NextFrame{};
+  pointer.Push(engine::PointerAction::Up, at);
+  co_await engine::NextFrame{};
+}
+
+engine::Routine AutoplayBot::IECloseAd() {
+  engine::World& world = GetWorld();
+  game::AdOverlay* overlay = AdOnScreen();
+  // The countdown runs on real time; a person waits it out.
+  for (double waited = 0; overlay && waited < 120; waited += world.UnscaledDeltaTime()) {
+    bool rewardedLeft =
+        overlay->OpenKind() == game::AdOverlay::Kind::Rewarded && overlay->SecondsLeft() > 0;
+    if (overlay->CanClose() && !rewardedLeft) break;
+    co_await engine::NextFrame{};
+    overlay = AdOnScreen();
+  }
+  if (!overlay) co_return;
+  if (engine::Button* close = overlay->CloseButton()) {
+    if (trace) std::fprintf(stderr, "autoplay: closing the ad on screen\n");
+    co_await engine::RunChild(IETap(ScreenPlaceOf(*close)));
+  }
+}
+
+engine::Routine AutoplayBot::IETapStart() {
+  engine::World& world = GetWorld();
+  for (double waited = 0; waited < 30; waited += world.UnscaledDeltaTime()) {
+    if (AdOnScreen()) co_await engine::RunChild(IECloseAd());
+    if (engine::Button* start = Pressable(FindNode(world, startButton))) {
+      if (trace) std::fprintf(stderr, "autoplay: tapping the start button\n");
+      co_await engine::RunChild(IETap(ScreenPlaceOf(*start)));
+      co_return;
+    }
+    // No start screen (or a first launch straight into play): the level runs already.
+    game::GameController* gc = game::GameController::Instance;
+    if (gc && gc->Started()) co_return;
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine AutoplayBot::IECompleteScreen(int levelNumber) {
+  engine::World& world = GetWorld();
+  game::UICompleteGame* ui = game::UICompleteGame::Instance;
+  if (!ui || m_played.result == "stuck") co_return;
+  double waited = 0;
+  while (!ui->AcceptsTaps() && waited < 10) {
+    co_await engine::NextFrame{};
+    waited += world.UnscaledDeltaTime();
+  }
+  if (!ui->AcceptsTaps()) co_return;
+  // The rating prompt may come up over the panel after a win: a person answers "later".
+  if (game::UIRate* rate = game::UIRate::Instance; rate && rate->IsOpen()) {
+    if (engine::Button* later =
+            Pressable(rate->buttonLater.Get() ? rate->buttonLater->Node() : nullptr)) {
+      if (trace) std::fprintf(stderr, "level %d: answering the rating prompt later\n", levelNumber);
+      co_await engine::RunChild(IETap(ScreenPlaceOf(*later)));
+    }
+    for (waited = 0; rate->IsOpen() && waited < 3; waited += world.UnscaledDeltaTime())
+      co_await engine::NextFrame{};
+  }
+
+  const double before = game::DataManager::GetCoin();
+  double expected = 0;
+  bool collected = false;
+  // No ad loaded yet: a person waits a moment and taps again, a few times.
+  for (int attempt = 0; m_played.result == "win" && watchAds && !collected && attempt < 4;
+       ++attempt) {
+    if (attempt > 0) co_await engine::WaitForSeconds(1.5f);
+    engine::Button* more =
+        Pressable(ui->ButtonGetMoreGold.Get() ? ui->ButtonGetMoreGold->Node() : nullptr);
+    if (!more || !ui->AcceptsTaps()) break;
+    co_await engine::RunChild(IETap(ScreenPlaceOf(*more)));
+    // The dial stops where the tap caught it; the button shows what the ad pays.
+    expected = AmountOn(ui->goldMoreText);
+    for (waited = 0; ui->AdPending() && !AdOnScreen() && waited < 5;
+         waited += world.UnscaledDeltaTime())
+      co_await engine::NextFrame{};
+    if (AdOnScreen()) co_await engine::RunChild(IECloseAd());
+    for (waited = 0; ui->AdPending() && waited < 5; waited += world.UnscaledDeltaTime())
+      co_await engine::NextFrame{};
+    collected = !ui->AcceptsTaps();
+  }
+  if (watchAds && !collected && m_played.result == "win" && trace)
+    std::fprintf(stderr, "level %d: no rewarded ad paid; collecting the plain reward\n",
+                 levelNumber);
+  if (!collected && m_played.result == "win") {
+    if (engine::Button* get =
+            Pressable(ui->ButtonGetGold.Get() ? ui->ButtonGetGold->Node() : nullptr)) {
+      expected = AmountOn(ui->goldText);
+      co_await engine::RunChild(IETap(ScreenPlaceOf(*get)));
+    }
+  } else if (m_played.result == "loss") {
+    if (engine::Button* replay =
+            Pressable(ui->ButtonClose.Get() ? ui->ButtonClose->Node() : nullptr))
+      co_await engine::RunChild(IETap(ScreenPlaceOf(*replay)));
+  }
+  co_await engine::NextFrame{};
+  const double after = game::DataManager::GetCoin();
+  m_played.hasCoins = true;
+  m_played.coins = after;
+  if (after - before != expected) {
+    ++report.coinErrors;
+    if (report.firstCoinError.empty())
+      report.firstCoinError = "level " + std::to_string(levelNumber) + ": the balance rose by " +
+                              std::to_string(after - before) + ", the screen showed " +
+                              std::to_string(expected);
+  }
+}
+
+engine::Routine AutoplayBot::IEPlayScreens() {
+  engine::World& world = GetWorld();
+  co_await engine::RunChild(IETapStart());
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    // An interstitial may stand between the screen and the next level (the game waits under it).
+    game::GameController* gc = game::GameController::Instance;
+    for (double waited = 0; gc && (AdOnScreen() || !gc->Started()) && waited < 60;
+         waited += world.UnscaledDeltaTime()) {
+      if (AdOnScreen()) co_await engine::RunChild(IECloseAd());
+      co_await engine::NextFrame{};
+    }
+    game::LevelManager* lm = game::LevelManager::Instance;
+    AutoplayLevel level{lm ? lm->currentLevel : 0, {}, {}};
+    double started = world.TimeExact();
+    co_await engine::RunChild(IEPlayCurrent(level.number));
+    co_await engine::RunChild(IECompleteScreen(level.number));
+    Record(level, world.TimeExact() - started);
+  }
+  co_await engine::RunChild(IEPlayAll());
+}
+
+}  // namespace app

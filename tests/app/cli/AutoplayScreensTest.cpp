@@ -1,0 +1,99 @@
+// The bot through the screens: start button, play, the complete screen's
+// collect or more-gold button, by taps; the saved balance after each level
+// rises by exactly the reward the screen showed.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BotRun {
+  int rc = -1;
+  std::vector<std::string> lines;
+};
+
+BotRun AutoplayScreens(const std::string& ads, const std::string& args) {
+  char tmpl[] = "/tmp/brawnix-autoplay-screens-XXXXXX";
+  BotRun r;
+  if (!mkdtemp(tmpl)) return r;
+  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" --data-dir " + tmpl + " --ads " + ads +
+                    " autoplay --screens " + args + " 2>/dev/null";
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) {
+      std::string line(buf);
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      r.lines.push_back(line);
+    }
+    int status = pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+  return r;
+}
+
+bool Has(const std::string& line, const std::string& part) {
+  return line.find(part) != std::string::npos;
+}
+
+long Coins(const std::string& line) {
+  std::size_t at = line.find("\"coins\":");
+  return at == std::string::npos ? -1 : std::atol(line.c_str() + at + 8);
+}
+
+// The rise of the balance level after level, from a fresh data folder.
+std::vector<long> Rises(const BotRun& r) {
+  std::vector<long> rises;
+  long last = 0;
+  for (std::size_t i = 0; i + 1 < r.lines.size(); ++i) {
+    long c = Coins(r.lines[i]);
+    rises.push_back(c - last);
+    last = c;
+  }
+  return rises;
+}
+
+TEST(AutoplayScreens, CollectsExactlyOneHundredPerWin) {
+  BotRun r = AutoplayScreens("always", "--from 1 --count 12");
+  ASSERT_EQ(r.lines.size(), 13u);
+  for (int i = 0; i < 12; ++i) {
+    const std::string& line = r.lines[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(Has(line, "\"level\":" + std::to_string(i + 1) + ","));
+    EXPECT_TRUE(Has(line, "\"result\":\"win\""));
+    EXPECT_EQ(Coins(line), 100L * (i + 1));
+  }
+  EXPECT_TRUE(Has(r.lines.back(), "\"wins\":12"));
+  EXPECT_TRUE(Has(r.lines.back(), "\"coin_errors\":0"));
+  EXPECT_EQ(r.rc, 0);
+}
+
+TEST(AutoplayScreens, WatchingTheAdPaysTheMultiplierOnce) {
+  BotRun r = AutoplayScreens("always", "--watch-ads --from 3 --count 10");
+  ASSERT_EQ(r.lines.size(), 11u);
+  int multiplied = 0;
+  for (long rise : Rises(r)) {
+    SCOPED_TRACE(rise);
+    // x2 to x5 when the ad paid; the plain 100 when none had loaded yet.
+    EXPECT_TRUE(rise == 100 || rise == 200 || rise == 300 || rise == 400 || rise == 500);
+    multiplied += rise > 100;
+  }
+  EXPECT_GE(multiplied, 8);
+  EXPECT_TRUE(Has(r.lines.front(), "\"level\":3,"));
+  EXPECT_TRUE(Has(r.lines.back(), "\"coin_errors\":0"));
+  EXPECT_EQ(r.rc, 0);
+}
+
+TEST(AutoplayScreens, WithoutAdsTheMoreGoldButtonGivesNothingAndTheBotCollects) {
+  BotRun r = AutoplayScreens("off", "--watch-ads --from 1 --count 4");
+  ASSERT_EQ(r.lines.size(), 5u);
+  for (long rise : Rises(r)) EXPECT_EQ(rise, 100);
+  EXPECT_EQ(r.rc, 0);
+}
+
+}  // namespace
