@@ -50,7 +50,8 @@ class AutoplayBot : public engine::Behaviour {
   // The start screen's button: a node path ("Start/Panel/ButtonStart") or a
   // node name looked for anywhere in the scene.
   std::string startButton = "Start/ButtonStart/Face";
-  bool trace = false;  // each drop on stderr
+  bool economy = false;  // with screens: the shop, wheel and settings tour after the levels
+  bool trace = false;    // each drop on stderr
   std::FILE* out = stdout;
   AutoplayReport report;
   bool done = false;
@@ -73,6 +74,12 @@ class AutoplayBot : public engine::Behaviour {
   engine::Routine IETap(engine::Vec2 at);
   // Waits until an ad on screen may be closed and closes it.
   engine::Routine IECloseAd();
+  // After the levels: back to the start screen, buy what the coins afford in the shop, spin
+  // the wheel once, switch the sound in the settings; one JSON line saying what changed.
+  engine::Routine IEEconomyTour();
+  // Taps the button at a node path if a person could press it now; false when not.
+  engine::Routine IETapPath(std::string path, bool* tapped);
+  engine::Routine IEPause(double seconds);
   void Record(const AutoplayLevel& level, double seconds);
 
   // What IEPlayCurrent found.

@@ -7,6 +7,7 @@
 
 #include "app/backend/Autoplay.h"
 #include "engine/input/Pointer.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -16,9 +17,13 @@
 #include "game/flow/GameController.h"
 #include "game/level/LevelManager.h"
 #include "game/services/AdOverlay.h"
+#include "game/services/SoundManager.h"
 #include "game/services/VornAdsManager.h"
+#include "game/ui/SkinItemUI.h"
 #include "game/ui/UICompleteGame.h"
+#include "game/ui/UILuckyWheel.h"
 #include "game/ui/UIRate.h"
+#include "game/ui/UIShopScreen.h"
 
 namespace app {
 
@@ -202,7 +207,115 @@ engine::Routine AutoplayBot::IEPlayScreens() {
     co_await engine::RunChild(IECompleteScreen(level.number));
     Record(level, world.TimeExact() - started);
   }
+  if (economy) co_await engine::RunChild(IEEconomyTour());
   co_await engine::RunChild(IEPlayAll());
+}
+
+engine::Routine AutoplayBot::IETapPath(std::string path, bool* tapped) {
+  engine::Button* button = Pressable(FindNode(GetWorld(), path));
+  if (tapped) *tapped = button != nullptr;
+  if (!button) co_return;
+  if (trace) std::fprintf(stderr, "autoplay: tapping %s\n", path.c_str());
+  co_await engine::RunChild(IETap(ScreenPlaceOf(*button)));
+}
+
+// Real seconds (the game's time stands still under an ad), closing any ad that comes up.
+engine::Routine AutoplayBot::IEPause(double seconds) {
+  engine::World& world = GetWorld();
+  for (double waited = 0; waited < seconds; waited += world.UnscaledDeltaTime()) {
+    if (AdOnScreen()) co_await engine::RunChild(IECloseAd());
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine AutoplayBot::IEEconomyTour() {
+  engine::World& world = GetWorld();
+  auto settle = [this](double s) { return engine::RunChild(IEPause(s)); };
+  for (double waited = 0; AdOnScreen() && waited < 60; waited += world.UnscaledDeltaTime())
+    co_await engine::RunChild(IECloseAd());
+  // Back from play to the start screen.
+  co_await settle(1.5f);
+  co_await engine::RunChild(IETapPath("GamePlay/Panel/ButtonBack/Face", nullptr));
+  co_await settle(1.5f);
+
+  // The shop: the first locked entry whose coin price the balance covers.
+  std::string bought;
+  bool opened = false;
+  co_await engine::RunChild(IETapPath("Start/ButtonSkin/Face", &opened));
+  co_await settle(1.0f);
+  if (game::UIShopScreen* shop = game::UIShopScreen::Instance; opened && shop) {
+    const game::ItemSkinData::TypeSkin kinds[] = {game::ItemSkinData::TypeSkin::HEAD,
+                                                  game::ItemSkinData::TypeSkin::SKIN,
+                                                  game::ItemSkinData::TypeSkin::WEAPON};
+    for (auto kind : kinds) {
+      if (!bought.empty()) break;
+      for (const auto& ref : shop->Rows(kind)) {
+        game::SkinItemUI* row = ref.Get();
+        game::ItemSkinData* entry = row ? row->itemSkinData() : nullptr;
+        if (!entry || row->isUnlocked() ||
+            entry->typeUnlock != game::ItemSkinData::TypeUnlock::Coin ||
+            entry->price > game::DataManager::GetCoin())
+          continue;
+        // Rows of another tab are hidden: open the tab first.
+        const char* tab = kind == game::ItemSkinData::TypeSkin::HEAD ? "ShopScreen/Table/HeadTab"
+                          : kind == game::ItemSkinData::TypeSkin::SKIN
+                              ? "ShopScreen/Table/SkinTab"
+                              : "ShopScreen/Table/WeaponTab";
+        co_await engine::RunChild(IETapPath(tab, nullptr));
+        co_await settle(0.3f);
+        engine::Button* buy = Pressable(row->ButtonCoin.Get() ? row->ButtonCoin->Node() : nullptr);
+        if (!buy) continue;
+        co_await engine::RunChild(IETap(ScreenPlaceOf(*buy)));
+        co_await settle(0.5f);
+        if (row->isUnlocked()) bought = entry->avatar;
+        break;
+      }
+    }
+    co_await engine::RunChild(IETapPath("ShopScreen/BackButton", nullptr));
+    co_await settle(1.0f);
+  }
+
+  // The wheel: one free spin, to its end.
+  bool spun = false;
+  co_await engine::RunChild(IETapPath("Start/ButtonLuckySpin/Face", &opened));
+  co_await settle(1.0f);
+  if (game::UILuckyWheel* wheel = game::UILuckyWheel::Instace; opened && wheel) {
+    co_await engine::RunChild(IETapPath("WheelScreen/Panel/Card/FreeSpinButton", &spun));
+    for (double waited = 0; wheel->IsSpinning() && waited < 30; waited += world.UnscaledDeltaTime())
+      co_await engine::NextFrame{};
+    co_await settle(1.0f);
+    co_await engine::RunChild(IETapPath("WheelScreen/Panel/Card/CloseButton", nullptr));
+    co_await settle(1.0f);
+  }
+
+  // The settings: the sound switch once.
+  bool switched = false;
+  co_await engine::RunChild(IETapPath("Start/ButtonSetting/Face", &opened));
+  co_await settle(1.0f);
+  if (opened) {
+    co_await engine::RunChild(IETapPath("Settings/Panel/Table/Sound/Switch", &switched));
+    co_await settle(0.3f);
+    co_await engine::RunChild(IETapPath("Settings/Panel/Table/Close", nullptr));
+    co_await settle(1.0f);
+  }
+
+  engine::JsonWriter w;
+  w.BeginObject();
+  w.Key("economy").Bool(true);
+  w.Key("bought").String(bought);
+  w.Key("spun").Bool(spun);
+  w.Key("sound_switched").Bool(switched);
+  if (game::SoundManager* sm = game::SoundManager::Instance)
+    w.Key("sound_on").Bool(sm->IsSoundOn());
+  w.Key("coins").Float(game::DataManager::GetCoin());
+  w.EndObject();
+  std::fprintf(out, "%s\n", w.Text().c_str());
+  std::fflush(out);
+  if (bought.empty() || !spun || !switched) {
+    ++report.disagreements;
+    if (report.firstDisagreement.empty())
+      report.firstDisagreement = "the shop, wheel and settings tour did not do everything";
+  }
 }
 
 }  // namespace app

@@ -39,6 +39,7 @@ struct AutoplayOptions {
   bool screens = false;
   bool watchAds = false;
   std::string startButton = "Start/ButtonStart/Face";
+  bool economy = false;
 };
 
 // Every level file of a folder, in name order, as written (no variants).
@@ -132,6 +133,7 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
     bot->screens = o.screens;
     bot->watchAds = o.watchAds;
     bot->startButton = o.startButton;
+    bot->economy = o.economy;
     // Quit once the bot is done, and keep what it found.
     auto* services_ = &services;
     bot->onDone = [services_, &report](const AutoplayReport& r) {
@@ -185,6 +187,10 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   screens->excludes(dir);
   sub->add_flag("--watch-ads", o->watchAds,
                 "With --screens: take the more-gold reward, watching the rewarded ad")
+      ->needs(screens);
+  sub->add_flag("--economy", o->economy,
+                "With --screens: after the levels, buy in the shop, spin the wheel and switch the "
+                "sound, by taps")
       ->needs(screens);
   sub->add_option("--start-button", o->startButton,
                   "With --screens: the start button's node path or name")

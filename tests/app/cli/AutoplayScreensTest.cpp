@@ -16,12 +16,18 @@ struct BotRun {
   std::vector<std::string> lines;
 };
 
-BotRun AutoplayScreens(const std::string& ads, const std::string& args) {
+// Runs the binary; the data folder is kept (and `then`, a second command, runs in it) when
+// asked.
+BotRun AutoplayScreens(const std::string& ads, const std::string& args,
+                       const std::string& then = {}) {
   char tmpl[] = "/tmp/brawnix-autoplay-screens-XXXXXX";
   BotRun r;
   if (!mkdtemp(tmpl)) return r;
   std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" --data-dir " + tmpl + " --ads " + ads +
                     " autoplay --screens " + args + " 2>/dev/null";
+  if (!then.empty())
+    cmd +=
+        "; \"" + std::string(BRAWNIX_BIN) + "\" --data-dir " + tmpl + " " + then + " 2>/dev/null";
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[4096];
     while (std::fgets(buf, sizeof buf, p)) {
@@ -94,6 +100,28 @@ TEST(AutoplayScreens, WithoutAdsTheMoreGoldButtonGivesNothingAndTheBotCollects) 
   ASSERT_EQ(r.lines.size(), 5u);
   for (long rise : Rises(r)) EXPECT_EQ(rise, 100);
   EXPECT_EQ(r.rc, 0);
+}
+
+// After the levels the bot buys in the shop, spins the wheel and switches the sound, all by
+// taps; the data tool reads each change back from the saved store.
+TEST(AutoplayScreens, ShopWheelAndSettingsChangeTheSavedData) {
+  BotRun r = AutoplayScreens("always", "--economy --from 1 --count 3", "data show --json");
+  ASSERT_GE(r.lines.size(), 5u);
+  const std::string& tour = r.lines[3];
+  EXPECT_TRUE(Has(tour, "\"economy\":true")) << tour;
+  EXPECT_FALSE(Has(tour, "\"bought\":\"\"")) << tour;
+  EXPECT_TRUE(Has(tour, "\"spun\":true")) << tour;
+  EXPECT_TRUE(Has(tour, "\"sound_on\":false")) << tour;
+  std::string saved;
+  for (std::size_t i = 5; i < r.lines.size(); ++i) saved += r.lines[i];
+  EXPECT_TRUE(Has(saved, "\"SoundOn\": false")) << saved;
+  EXPECT_TRUE(Has(saved, "\"FreeSpinTime\": \"2")) << saved;  // a date-time text
+  std::string avatar = tour.substr(tour.find("\"bought\":\"") + 10);
+  avatar = avatar.substr(0, avatar.find('"'));
+  std::size_t entry = saved.find("\"avatar\": \"" + avatar + "\"");
+  ASSERT_NE(entry, std::string::npos) << avatar;
+  const std::string record = saved.substr(entry, saved.find('}', entry) - entry);
+  EXPECT_TRUE(Has(record, "\"unlocked\": true")) << record;
 }
 
 }  // namespace
