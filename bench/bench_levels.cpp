@@ -1,5 +1,7 @@
 // Level catalogue costs: building it at start (50 level files read, parsed and expanded, then
-// seven batches of re-rolled variants, each proven winnable) and the copy every level start takes.
+// seven batches of re-rolled variants) and the copy every level start takes. These levels are
+// not meant to be winnable, so the re-rolls here are plain ones; what proving the game's
+// variants adds is measured on the shipped levels (bench_solver, BM_WinnableCatalogueVariants).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -61,15 +63,12 @@ game::LevelGenerator& Generator() {
   return gen;
 }
 
-// As the game builds it: every variant proven winnable (re-rolled when not),
-// or with plain re-rolls to see what the check costs.
-game::LevelCatalogue Catalogue(const std::vector<game::LevelAsset>& assets, bool checked = true) {
+game::LevelCatalogue Catalogue(const std::vector<game::LevelAsset>& assets) {
   game::LevelCatalogue cat;
   cat.isGenerateLevel = true;
   cat.LevelAssetDatas = assets;
-  cat.SetRegenerate([checked](game::LevelData& l) -> game::LevelData& {
-    return checked ? Generator().GenerateVariant(l) : Generator().GenerateNormal(l);
-  });
+  cat.SetRegenerate(
+      [](game::LevelData& l) -> game::LevelData& { return Generator().GenerateNormal(l); });
   cat.LoadLevelAssetDatas();
   return cat;
 }
@@ -91,13 +90,6 @@ void BM_BuildCatalogueFromTexts(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Catalogue(assets));
 }
 BENCHMARK(BM_BuildCatalogueFromTexts)->Unit(benchmark::kMillisecond);
-
-// The same with plain re-rolls: the difference is what proving the variants costs.
-void BM_BuildCataloguePlainVariants(benchmark::State& state) {
-  std::vector<game::LevelAsset> assets = game::ReadLevelAssets(LevelFolder().string());
-  for (auto _ : state) benchmark::DoNotOptimize(Catalogue(assets, false));
-}
-BENCHMARK(BM_BuildCataloguePlainVariants)->Unit(benchmark::kMillisecond);
 
 // One level start: a deep copy of the current level (a re-rolled variant here).
 void BM_GetCurrentLevelData(benchmark::State& state) {
