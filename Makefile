@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run test bench deps release testbuild install startup-bench clean fuzz
+.PHONY: all run test bench deps release testbuild install startup-bench clean fuzz soak
 
 all: release
 
@@ -47,6 +47,14 @@ fuzz:
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAWNIX_SANITIZE=ON -DBRAWNIX_FUZZ=ON -DBRAWNIX_TESTS=OFF -DBRAWNIX_BENCH=OFF >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	@scripts/fuzz-run build/fuzz $(FUZZ_SECONDS) $(JOBS) $(SHARED_DATA)
+
+# The bot over the whole catalogue and LEVELS generated levels in the sanitizer build, JOBS
+# processes side by side (scripts/soak); fails on a sanitizer report, a level that ends otherwise
+# than the solver predicted, or memory that grows. SEED repeats a run. Not part of `make test`.
+LEVELS ?= 10000
+SEED ?=
+soak: testbuild
+	@scripts/soak build/test $(LEVELS) $(JOBS) $(SEED)
 
 clean:
 	rm -rf build

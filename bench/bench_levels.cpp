@@ -1,5 +1,7 @@
 // Level catalogue costs: building it at start (50 level files read, parsed and expanded, then
-// seven batches of re-rolled variants) and the copy every level start takes.
+// seven batches of re-rolled variants) and the copy every level start takes. These levels are
+// not meant to be winnable, so the re-rolls here are plain ones; what proving the game's
+// variants adds is measured on the shipped levels (bench_solver, BM_WinnableCatalogueVariants).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

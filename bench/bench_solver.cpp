@@ -95,6 +95,32 @@ void BM_SolveVariants(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveVariants)->Unit(benchmark::kMillisecond);
 
+// What the game does at start for its variants: seven batches of re-rolls of
+// the shipped levels, each proven winnable (and drawn again when not).
+void BM_WinnableCatalogueVariants(benchmark::State& state) {
+  const auto& levels = ShippedLevels();
+  if (levels.empty()) {
+    state.SkipWithError("no shipped levels found");
+    return;
+  }
+  engine::Log::SetQuiet(true);
+  engine::Random::Seed(1);
+  game::LevelGenerator generator;
+  game::LevelRegenerate regenerate = [&generator](game::LevelData& l) -> game::LevelData& {
+    return generator.GenerateVariant(l);
+  };
+  for (auto _ : state)
+    for (int batch = 0; batch < game::kVariantBatches; ++batch)
+      benchmark::DoNotOptimize(game::LevelCatalogue::Clone(levels, regenerate));
+  engine::Log::SetQuiet(false);
+  const auto& counts = generator.Variants();
+  state.counters["variants"] =
+      benchmark::Counter(counts.variants, benchmark::Counter::kAvgIterations);
+  state.counters["rerolled"] =
+      benchmark::Counter(counts.rerolled, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WinnableCatalogueVariants)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }

@@ -1,6 +1,7 @@
 // brawnix levels check [--json] [DIR]: parse every level file of a folder,
-// prove each one winnable with the solver, and measure how many re-rolled
-// variants stay winnable. Non-zero exit on a broken or unwinnable level.
+// prove each one winnable with the solver, and build the catalogue's
+// re-rolled variants as the game does and prove those winnable too.
+// Non-zero exit on a broken or unwinnable level or variant.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -20,6 +21,7 @@ struct CheckOptions {
   std::string dir;
   bool json = false;
   bool noVariants = false;
+  bool plainVariants = false;
   int castlesAhead = 0;
 };
 
@@ -136,13 +138,17 @@ int Run(const CheckOptions& o, const app::GlobalOptions& opts) {
   }
 
   game::VariantCheck v;
+  game::LevelGenerator::VariantCounts rerolls;
   if (!o.noVariants) {
     app::ApplySeed(opts);
     game::LevelGenerator generator;
-    game::LevelRegenerate regenerate = [&generator](game::LevelData& level) -> game::LevelData& {
-      return generator.GenerateNormal(level);
+    // The game's own variants: re-rolled until a player can win them, unless --plain-variants.
+    game::LevelRegenerate regenerate =
+        [&generator, plain = o.plainVariants](game::LevelData& level) -> game::LevelData& {
+      return plain ? generator.GenerateNormal(level) : generator.GenerateVariant(level);
     };
     v = game::CheckVariants(authored, regenerate, solve);
+    rerolls = generator.Variants();
   }
 
   for (std::size_t i = 0; i < checks.size(); ++i) {
@@ -166,10 +172,15 @@ int Run(const CheckOptions& o, const app::GlobalOptions& opts) {
       std::fprintf(summary, "variants: %d of %d stay winnable (%.1f%%)", v.winnable, v.variants,
                    100 * v.Share());
       if (v.unknown) std::fprintf(summary, ", %d unknown", v.unknown);
+      if (!o.plainVariants)
+        std::fprintf(summary, "; %d re-rolled to stay winnable, %d kept the authored level",
+                     rerolls.rerolled, rerolls.authored);
       std::fprintf(summary, "\n");
     }
   }
-  return broken == 0 && unwinnable == 0 && unknown == 0 ? 0 : 1;
+  // The game's variants must all be winnable too; the plain re-rolls are only measured.
+  const bool variantsFail = !o.noVariants && !o.plainVariants && v.winnable < v.variants;
+  return broken == 0 && unwinnable == 0 && unknown == 0 && !variantsFail ? 0 : 1;
 }
 
 app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
@@ -183,6 +194,8 @@ app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
                     "or one file; default: the shipped levels");
   check->add_flag("--json", o->json, "One JSON object per level instead of a line");
   check->add_flag("--no-variants", o->noVariants, "Skip the re-rolled variants");
+  check->add_flag("--plain-variants", o->plainVariants,
+                  "Measure the generator's plain re-rolls, without the game's winnable check");
   check
       ->add_option("--ahead", o->castlesAhead,
                    "Enemy castles past the target that a wider camera shows (default 0)")

@@ -264,6 +264,16 @@ void Floor::ResetAndRemoveSelf() {
     else
       s->ResetAndRemoveSelf();
   }
+  // A used trap or weapon still shrinking here would lose its wait when this floor leaves the
+  // scene and stay under the pooled floor for good, showing again on its next life: it goes
+  // back to the pool now. (Its own list no longer holds it: the dead leave the list.)
+  souls.clear();
+  for (std::size_t i = 0; i < Node()->ChildCount(); ++i) {
+    Soul* s = Node()->Child(i)->GetComponent<Soul>();
+    if (s && s->Hiding()) souls.emplace_back(s);
+  }
+  for (const auto& ref : souls)
+    if (Soul* s = ref.Get(); s && s->Hiding()) s->FinishHiding();
   souls.clear();
   m_souls.swap(souls);  // keep the capacity for the next life
   m_souls.clear();

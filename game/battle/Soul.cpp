@@ -94,12 +94,14 @@ void Soul::OnDisable() { StopOwnWork(); }
 void Soul::StopOwnWork() {
   engine::NodeTweens::Kill(Node());
   StopAllRoutines();
+  m_hiding = false;
 }
 
 void Soul::HideAndRecycle(float seconds) {
   engine::NodeTweens::Kill(Node());
   engine::NodeTweens::ScaleTo(Node(), engine::Vec3{1, 1, 1} * 0.35f, seconds);
   WaitForSeconds([this] { RecycleUsed(); }, seconds);
+  m_hiding = true;
 }
 
 void Soul::RecycleUsed() {

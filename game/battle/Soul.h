@@ -66,6 +66,11 @@ class Soul : public Vorn::VornBehaviour {
   // Destroys the node outright (commanders, bosses and the player's commander).
   virtual void DestroySelf();
 
+  // A used trap, weapon or shield still shrinking away before it goes back to the pool.
+  bool Hiding() const { return m_hiding; }
+  // Ends such a hide at once: back to the pool.
+  void FinishHiding() { RecycleUsed(); }
+
   void InitOnCreate() override;
   void OnDisable() override;
 
@@ -83,6 +88,7 @@ class Soul : public Vorn::VornBehaviour {
   engine::Ref<StatShow> m_statShow;
   engine::Ref<SoulFloor> m_floor;
   bool m_dead = false;
+  bool m_hiding = false;
 };
 
 }  // namespace game

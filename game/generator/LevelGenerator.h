@@ -26,6 +26,22 @@ class LevelGenerator : public LevelRegenerator {
 
   // Re-rolls levelData in place and returns it; pass a copy you own.
   LevelData& GenerateNormal(LevelData& levelData) const override;
+  // The catalogue's re-roll: GenerateNormal, then the solver must win the
+  // result without the weapon offer (which costs an ad). An unwinnable one
+  // is drawn again from the same copy of the authored level, from the same
+  // random sources, up to kMaxVariantRerolls times; after that the authored
+  // level's copy itself is the variant.
+  LevelData& GenerateVariant(LevelData& levelData) const override;
+  // Logs what the variants since the last call needed, and starts counting afresh.
+  void VariantsDone() const override;
+  static constexpr int kMaxVariantRerolls = 10;
+  struct VariantCounts {
+    int variants = 0;
+    int rerolled = 0;  // variants whose first draw could not be won
+    int rerolls = 0;   // draws made again, in all
+    int authored = 0;  // variants that kept the authored powers
+  };
+  const VariantCounts& Variants() const { return m_variants; }
   // A new level for mapLevel (1 and up).
   LevelData GenerateNormal(int mapLevel) const;
 
@@ -58,6 +74,7 @@ class LevelGenerator : public LevelRegenerator {
 
  private:
   TemplateCounts m_counts;
+  mutable VariantCounts m_variants;
 };
 
 }  // namespace game

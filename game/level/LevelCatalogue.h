@@ -37,6 +37,13 @@ using LevelRegenerate = std::function<LevelData&(LevelData&)>;
 class LevelRegenerator {
  public:
   virtual LevelData& GenerateNormal(LevelData& levelData) const = 0;
+  // The re-roll the catalogue takes for a variant: a plain one here; the
+  // generator also makes sure a player can win it.
+  virtual LevelData& GenerateVariant(LevelData& levelData) const {
+    return GenerateNormal(levelData);
+  }
+  // Called once the catalogue has made all its variants.
+  virtual void VariantsDone() const {}
 
  protected:
   ~LevelRegenerator() = default;

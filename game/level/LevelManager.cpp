@@ -61,6 +61,8 @@ void LevelManager::LoadLevelAssetDatas() {
   m_catalogue.SetRegenerate(Regenerate());
   m_catalogue.LoadLevelAssetDatas();
   m_catalogue.SetRegenerate({});  // the generator may leave the world before the next build
+  if (const LevelRegenerator* generator = GetWorld().Services().Find<LevelRegenerator>())
+    if (isGenerateLevel) generator->VariantsDone();
   LevelAssetDatas = std::move(m_catalogue.LevelAssetDatas);
   m_catalogue.LevelAssetDatas.clear();
   Pull();
@@ -74,7 +76,7 @@ LevelRegenerate LevelManager::Regenerate() const {
   const LevelRegenerator* generator = GetWorld().Services().Find<LevelRegenerator>();
   if (!generator) return {};
   return [generator](LevelData& levelData) -> LevelData& {
-    return generator->GenerateNormal(levelData);
+    return generator->GenerateVariant(levelData);
   };
 }
 

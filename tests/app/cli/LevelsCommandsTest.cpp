@@ -28,9 +28,7 @@ Result Brawnix(const std::string& args) {
   return r;
 }
 
-std::string Content(const char* rel) {
-  return std::string(BRAWNIX_SOURCE_CONTENT_DIR) + "/" + rel;
-}
+std::string Content(const char* rel) { return std::string(BRAWNIX_SOURCE_CONTENT_DIR) + "/" + rel; }
 }  // namespace
 
 TEST(LevelsCommands, ShowPrintsTheFullFormOrFailsOnABrokenFile) {
@@ -61,6 +59,22 @@ TEST(LevelsCommands, CheckPassesTheShippedLevelsAndFailsOnABrokenOne) {
   EXPECT_NE(mixed.out.find("a.json\",\"quest\""), std::string::npos) << mixed.out;
   EXPECT_NE(mixed.out.find("b.json\",\"error\""), std::string::npos) << mixed.out;
   fs::remove_all(dir);
+}
+
+// The catalogue the game builds holds no level a player cannot win, for any seed; the plain
+// re-rolls of the generator alone are only measured.
+TEST(LevelsCommands, CheckFindsEveryCatalogueVariantWinnable) {
+  for (const char* seed : {"1", "7", "12", "2026"}) {
+    Result r = Brawnix(std::string("levels check --seed ") + seed);
+    EXPECT_EQ(r.code, 0) << "seed " << seed;
+    EXPECT_NE(r.out.find("catalogue: 323 levels"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("variants: 273 of 273 stay winnable (100.0%); "), std::string::npos)
+        << "seed " << seed << "\n"
+        << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+  }
+  Result plain = Brawnix("levels check --seed 1 --plain-variants");
+  EXPECT_EQ(plain.code, 0);
+  EXPECT_EQ(plain.out.find("re-rolled to stay winnable"), std::string::npos);
 }
 
 TEST(LevelsCommands, GenerateRepeatsWithASeedWhereverTheSeedIsGiven) {

@@ -4,6 +4,7 @@
 #include "game/battle/Chest.h"
 #include "game/battle/Commander.h"
 #include "game/battle/Girl.h"
+#include "game/battle/Trap.h"
 
 namespace fieldtest {
 namespace {
@@ -120,6 +121,38 @@ TEST_F(FloorTest, ARecycledFloorCarriesNoMoveIntoItsNextLife) {
   float y = again->LocalPosY();
   Advance(0.3);
   EXPECT_FLOAT_EQ(again->LocalPosY(), y);
+}
+
+// A trap used just before its floor leaves (a break, a reset) is still shrinking away: the
+// floor hands it back to the pool, where the next trap is drawn from, instead of carrying it
+// into its own next life.
+TEST_F(FloorTest, ATrapStillHidingGoesBackToThePoolWithItsFloor) {
+  Floor* f =
+      Build({Soul(SoulType::Trap, 2, 3, Op::Subtraction, 0), Soul(SoulType::Commander, 4, 4)});
+  auto* trap = static_cast<game::Trap*>(f->GetSoulAt(0));
+  SceneNode* trapNode = trap->Node();
+  SceneNode* floorNode = f->Node();
+  SceneNode* commanderNode = f->GetSoulAt(1)->Node();
+  trap->Collect();
+  Advance(0.1);
+  ASSERT_TRUE(trap->Hiding());
+  f->ResetAndRemoveSelf();
+  // The commander is left to be destroyed at the end of the frame, never put in the pool,
+  // where the next spawn would pick a node about to die.
+  EXPECT_TRUE(commanderNode->ActiveSelf());
+  EXPECT_EQ(commanderNode->Parent(), floorNode);
+  Advance(1);
+  EXPECT_FALSE(trap->Hiding());
+  EXPECT_FALSE(trapNode->ActiveSelf());
+  EXPECT_NE(trapNode->Parent(), floorNode);
+
+  Floor* again = Build({Soul(SoulType::Trap, 7, 4, Op::Subtraction, 0)});
+  ASSERT_EQ(again->Node(), floorNode);
+  EXPECT_EQ(again->GetSoulAt(0)->Node(), trapNode);  // the pool's own trap, reused
+  int souls = 0;
+  for (std::size_t i = 0; i < floorNode->ChildCount(); ++i)
+    souls += floorNode->Child(i)->GetComponent<game::Soul>() != nullptr;
+  EXPECT_EQ(souls, 1);
 }
 
 }  // namespace

@@ -71,6 +71,10 @@ TEST_F(LevelScene, CatalogueReRollsThroughTheGenerator) {
     EXPECT_EQ(variant.Castles[0].floors[0].souls[0].SouldId, 1);
   }
   EXPECT_EQ(all[11].PlayerStat, 1200);  // the authored level itself is untouched
+  // Every variant is proven winnable as it is made; the start log says what that took.
+  EXPECT_TRUE(
+      log.Contains("Level variants: 14 made, 0 re-rolled to stay winnable (0 draws "
+                   "again), 0 kept the authored level"));
 
   levels->NextLevel();
   EXPECT_EQ(levels->currentLevel, 27);

@@ -146,6 +146,17 @@ TEST(ShippedLevels, AreAllWinnable) {
   EXPECT_EQ(v.catalogue, 323);
   EXPECT_EQ(v.unknown, 0);
   EXPECT_GE(v.Share(), 0.9) << v.winnable << " of " << v.variants;
+
+  // The game's own variants, proven as they are made: all winnable, whatever the seed.
+  for (std::uint64_t seed : {1u, 12u, 20u, 31u}) {
+    engine::Random::Seed(seed);
+    LevelGenerator checked;
+    VariantCheck all = CheckVariants(
+        levels, [&checked](LevelData& l) -> LevelData& { return checked.GenerateVariant(l); });
+    EXPECT_EQ(all.catalogue, 323);
+    EXPECT_EQ(all.winnable, all.variants) << "seed " << seed;
+    EXPECT_EQ(checked.Variants().authored, 0) << "seed " << seed;
+  }
 }
 
 }  // namespace
