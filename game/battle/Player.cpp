@@ -45,6 +45,11 @@ void Player::Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType) {
       SetIteamWeaponData(weapon);
 }
 
+void Player::DestroySelf() {
+  if (PlayerSkin* skin = m_playerSkin.Get()) skin->ResetSkinAll();
+  Commander::DestroySelf();
+}
+
 void Player::LoadSkin() {
   if (PlayerSkin* skin = m_playerSkin.Get()) skin->LoadData();
 }

@@ -45,6 +45,8 @@ class Player : public Commander {
   void OnDamage(float damage) override;
   void PLaySoundHurt() override;
   void PLaySoundAttack() override;
+  // The worn pieces go back to their pools first: the next level's player takes them warm.
+  void DestroySelf() override;
 
   void LoadSkin();
   void SetIteamWeaponDataAt(int index);
