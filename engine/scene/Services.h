@@ -42,6 +42,13 @@ class Services {
     return nullptr;
   }
 
+  // The registered one, or `fallback` (a do-nothing default) when the slot is empty.
+  template <class T>
+  T& FindOr(T& fallback) const {
+    T* found = Find<T>();
+    return found ? *found : fallback;
+  }
+
   template <class T>
   T& Get() const {
     if (T* found = Find<T>()) return *found;

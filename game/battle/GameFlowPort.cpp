@@ -6,8 +6,7 @@ namespace game {
 
 GameFlowPort& GameFlowPort::Of(engine::World& world) {
   static GameFlowPort idle;
-  GameFlowPort* flow = world.Services().Find<GameFlowPort>();
-  return flow ? *flow : idle;
+  return world.Services().FindOr<GameFlowPort>(idle);
 }
 
 }  // namespace game

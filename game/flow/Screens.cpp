@@ -6,8 +6,7 @@ namespace game {
 
 Screens& Screens::Of(engine::World& world) {
   static Screens none;
-  Screens* screens = world.Services().Find<Screens>();
-  return screens ? *screens : none;
+  return world.Services().FindOr<Screens>(none);
 }
 
 }  // namespace game

@@ -6,8 +6,7 @@ namespace game {
 
 AdTuning& AdTuning::Of(engine::World& world) {
   static AdTuning none;
-  AdTuning* sink = world.Services().Find<AdTuning>();
-  return sink ? *sink : none;
+  return world.Services().FindOr<AdTuning>(none);
 }
 
 }  // namespace game

@@ -6,8 +6,7 @@ namespace game {
 
 Analytics& Analytics::Of(engine::World& world) {
   static Analytics none;
-  Analytics* sink = world.Services().Find<Analytics>();
-  return sink ? *sink : none;
+  return world.Services().FindOr<Analytics>(none);
 }
 
 }  // namespace game

@@ -30,8 +30,7 @@ const char* ToName(const char* const (&names)[N], E value) {
 
 NotificationService& NotificationService::Of(engine::World& world) {
   static NotificationService none;
-  NotificationService* service = world.Services().Find<NotificationService>();
-  return service ? *service : none;
+  return world.Services().FindOr<NotificationService>(none);
 }
 
 const char* ImportanceName(NotificationImportance importance) {

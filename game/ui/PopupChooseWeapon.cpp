@@ -15,6 +15,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VornAdsManager.h"
+#include "game/ui/ScreenActions.h"
 #include "game/ui/UICommon.h"
 
 namespace game {
@@ -114,9 +115,7 @@ void PopupChooseWeapon::Hide() {
     off();
 }
 
-void PopupChooseWeapon::ButtonSound() {
-  if (SoundManager* sm = SoundManager::Instance) sm->OnButton();
-}
+void PopupChooseWeapon::ButtonSound() { PlayButtonSound(); }
 
 void PopupChooseWeapon::OnButtonSelect(int index) {
   ButtonSound();

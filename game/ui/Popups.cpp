@@ -6,8 +6,7 @@ namespace game {
 
 Popups& Popups::Of(engine::World& world) {
   static Popups none;
-  Popups* popups = world.Services().Find<Popups>();
-  return popups ? *popups : none;
+  return world.Services().FindOr<Popups>(none);
 }
 
 }  // namespace game

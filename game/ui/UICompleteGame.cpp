@@ -15,6 +15,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VornAdsManager.h"
 #include "game/services/VornAnalyticsManager.h"
+#include "game/ui/ScreenActions.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIRate.h"
@@ -159,9 +160,7 @@ bool UICompleteGame::TakeTap() {
   return true;
 }
 
-void UICompleteGame::ButtonSound() {
-  if (SoundManager* sm = SoundManager::Instance) sm->OnButton();
-}
+void UICompleteGame::ButtonSound() { PlayButtonSound(); }
 
 void UICompleteGame::GrantCoins(float coins) {
   DataManager::AddCoin(coins);

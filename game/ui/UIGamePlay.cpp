@@ -9,6 +9,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VornAdsManager.h"
 #include "game/services/VornAnalyticsManager.h"
+#include "game/ui/ScreenActions.h"
 #include "game/ui/UIStart.h"
 
 namespace game {
@@ -20,18 +21,6 @@ BX_METHODS(UIGamePlay, BX_METHOD(OnBack), BX_METHOD(OnRestart), BX_METHOD(OnPowe
            BX_METHOD(OnSkipLevel));
 
 UIGamePlay* UIGamePlay::Instance = nullptr;
-
-namespace {
-
-void PlayButton() {
-  if (SoundManager* s = SoundManager::Instance) s->OnButton();
-}
-
-void ShowInterstitial() {
-  if (VornAdsManager* ads = VornAdsManager::Instance) ads->ShowInterstitial();
-}
-
-}  // namespace
 
 void UIGamePlay::Awake() {
   Instance = this;
@@ -90,7 +79,7 @@ bool UIGamePlay::Shown() const {
 }
 
 void UIGamePlay::OnBack() {
-  PlayButton();
+  PlayButtonSound();
   // The level ends now: nothing of it may finish, win or lose while the
   // buttons slide out; its souls, trash and routines go with the reset.
   if (GameController* gc = GameController::Instance) gc->OnStop();
@@ -98,19 +87,19 @@ void UIGamePlay::OnBack() {
     if (GameController* gc = GameController::Instance) gc->ResetAll();
     if (UIStart* start = UIStart::Instance) start->Show();
   });
-  ShowInterstitial();
+  ShowInterstitialAd();
   Analytics::Of(GetWorld()).LogEvent("ButtonBack_UIGamePlay");
 }
 
 void UIGamePlay::OnRestart() {
-  PlayButton();
+  PlayButtonSound();
   HideRight();
   if (GameController* gc = GameController::Instance) gc->ResetAndInitLevel();
-  ShowInterstitial();
+  ShowInterstitialAd();
 }
 
 void UIGamePlay::OnPowerX2() {
-  PlayButton();
+  PlayButtonSound();
   if (m_powerUsed) return;
   if (VornAdsManager* ads = VornAdsManager::Instance) {
     engine::Ref<UIGamePlay> self(this);
@@ -121,7 +110,7 @@ void UIGamePlay::OnPowerX2() {
 }
 
 void UIGamePlay::OnSkipLevel() {
-  PlayButton();
+  PlayButtonSound();
   if (m_skipUsed) return;
   if (VornAdsManager* ads = VornAdsManager::Instance) {
     engine::Ref<UIGamePlay> self(this);

@@ -10,6 +10,7 @@
 #include "engine/ui/OpenUrl.h"
 #include "game/services/Analytics.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/ScreenActions.h"
 
 namespace game {
 
@@ -79,9 +80,7 @@ std::string UIRate::BuildUrl(std::string_view uriTemplate, std::string_view appI
   return out;
 }
 
-void UIRate::ButtonClick() {
-  if (SoundManager* sm = SoundManager::Instance) sm->OnButton();
-}
+void UIRate::ButtonClick() { PlayButtonSound(); }
 
 void UIRate::ColourStars(int chosen, float otherAlpha) {
   for (std::size_t i = 0; i < starRates.size(); ++i)

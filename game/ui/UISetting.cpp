@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "game/services/Analytics.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/ScreenActions.h"
 
 namespace game {
 
@@ -32,9 +33,7 @@ void UISetting::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void UISetting::ButtonClick() {
-  if (SoundManager* sm = SoundManager::Instance) sm->OnButton();
-}
+void UISetting::ButtonClick() { PlayButtonSound(); }
 
 void UISetting::OnOpen() {
   Analytics::Of(GetWorld()).LogEvent("Button_Open_Setting");

@@ -8,6 +8,7 @@
 #include "game/flow/GameController.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Popups.h"
+#include "game/ui/ScreenActions.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIManager.h"
 
@@ -22,10 +23,6 @@ BX_METHODS(UIStart, BX_METHOD(OnButtonStart), BX_METHOD(OnButtonSkin), BX_METHOD
 UIStart* UIStart::Instance = nullptr;
 
 namespace {
-
-void PlayButton() {
-  if (SoundManager* s = SoundManager::Instance) s->OnButton();
-}
 
 engine::TweenHandle FadeTo(engine::Graphic* g, float alpha, float duration) {
   return g->GetWorld().Tweens().To(
@@ -85,7 +82,7 @@ void UIStart::Show() {
 }
 
 void UIStart::OnButtonStart() {
-  PlayButton();
+  PlayButtonSound();
   OnStartGame();
 }
 
@@ -104,18 +101,18 @@ void UIStart::OnStartGame() {
 }
 
 void UIStart::OnButtonSkin() {
-  PlayButton();
+  PlayButtonSound();
   HideButton();
   Popups::Of(GetWorld()).ShowShop();
 }
 
 void UIStart::OnButtonSetting() {
-  PlayButton();
+  PlayButtonSound();
   Popups::Of(GetWorld()).ShowSettings();
 }
 
 void UIStart::OnButtonLuckySpin() {
-  PlayButton();
+  PlayButtonSound();
   Popups::Of(GetWorld()).ShowLuckySpin();
 }
 
