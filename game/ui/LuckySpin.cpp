@@ -57,8 +57,9 @@ int LuckySpin::MultiplierAt(float z, int sectors) {
   if (sectors < 1) sectors = 1;
   float one = CIRCLE / static_cast<float>(sectors);
   int sector = static_cast<int>((CIRCLE - z) / one);
-  if (sector >= sectors) sector = sectors - 1;  // z = 0 exactly: the top of sector 0
-  if (sector < 0) sector = 0;
+  // z = 0 exactly gives `sectors`: the pointer straight up is the top of sector 0, whatever the
+  // count (clamping would name the last sector instead).
+  if (sector >= sectors || sector < 0) sector = 0;
   return SectorMultiplier(sector);
 }
 

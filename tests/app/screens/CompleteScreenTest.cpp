@@ -174,6 +174,14 @@ TEST(LuckySpinRule, TheMultiplierIsTheLabelOfTheSectorUnderThePointer) {
   for (int i = 0; i < 9; ++i)
     EXPECT_EQ(game::LuckySpin::MultiplierAt(360 - 40.f * i - 20, 9),
               game::LuckySpin::SectorMultiplier(i));
+  // Straight up is sector 0 for any count, not the last sector (x5 on 8 or 12 sectors).
+  for (int sectors : {1, 4, 8, 9, 12}) {
+    SCOPED_TRACE(sectors);
+    EXPECT_EQ(game::LuckySpin::MultiplierAt(0, sectors), game::LuckySpin::SectorMultiplier(0));
+    float one = 360.f / static_cast<float>(sectors);
+    EXPECT_EQ(game::LuckySpin::MultiplierAt(one * 0.5f, sectors),
+              game::LuckySpin::SectorMultiplier(sectors - 1));
+  }
 }
 
 TEST_F(CompleteScreenTest, TheVictoryPanelShowsTheRewardAndTheDialTurnsOverX2ToX5) {
