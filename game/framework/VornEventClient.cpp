@@ -105,18 +105,25 @@ void VornEventClient::Call(std::string_view EventName) {
   // A copy: a callback may add to this very event while it runs. The owner
   // is checked at each call, since an earlier callback may destroy it.
   auto listeners = it->second;
-  for (auto& l : listeners)
+  // A callback may destroy this very client: from then on nothing of it may be touched.
+  const engine::ObjectId self = Id();
+  for (auto& l : listeners) {
+    if (!engine::IsAlive(self)) return;
     if (!Gone<decltype(listeners)>(l)) l.callback();
-  DropGone(EventZezos);
+  }
+  if (engine::IsAlive(self)) DropGone(EventZezos);
 }
 
 void VornEventClient::Call(std::string_view EventName, bool value, engine::Vec3 vector) {
   auto it = EventOnes.find(EventName);
   if (it == EventOnes.end() || it->second.empty()) return;
   auto listeners = it->second;
-  for (auto& l : listeners)
+  const engine::ObjectId self = Id();
+  for (auto& l : listeners) {
+    if (!engine::IsAlive(self)) return;
     if (!Gone<decltype(listeners)>(l)) l.callback(value, vector);
-  DropGone(EventOnes);
+  }
+  if (engine::IsAlive(self)) DropGone(EventOnes);
 }
 
 engine::RoutineHandle VornEventClient::OnWaitForSeconds(float second, engine::Callback<> action,

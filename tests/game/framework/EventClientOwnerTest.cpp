@@ -62,6 +62,26 @@ TEST_F(EventClientOwnerTest, AListenerWhoseOwnerDiesDuringTheCallIsSkipped) {
   EXPECT_EQ(client->ListenerCount("boom"), 1u);
 }
 
+TEST_F(EventClientOwnerTest, ACallbackThatDestroysTheClientEndsTheCallSafely) {
+  // Both kinds of event: the rest of the call must not touch the freed client (ASan would say).
+  for (bool withValue : {false, true}) {
+    SCOPED_TRACE(withValue);
+    SceneNode* node = Node("events2");
+    auto* own = node->AddComponent<VornEventClient>();
+    int later = 0;
+    if (withValue) {
+      own->Add("bye", Vorn::FunctionOne([&](bool, Vec3) { world.DestroyImmediate(node); }));
+      own->Add("bye", Vorn::FunctionOne([&](bool, Vec3) { ++later; }));
+      own->Call("bye", true, {});
+    } else {
+      own->Add("bye", [&] { world.DestroyImmediate(node); });
+      own->Add("bye", [&] { ++later; });
+      own->Call("bye");
+    }
+    EXPECT_EQ(later, 0) << "listeners of a destroyed client are not called";
+  }
+}
+
 TEST_F(EventClientOwnerTest, TokensRemoveOneListener) {
   int a = 0, b = 0;
   Vorn::ListenerToken ta = client->Add("boom", [&] { ++a; });
