@@ -97,8 +97,11 @@ void GameScreens::UpdateShopNotice() {
     if (!shop->Notice) shop->Notice = world.Find("Start/ButtonSkin/Notice");
     shop->UpdateNotice();
   }
-  if (UILuckyWheel* wheel = UILuckyWheel::Instace)
+  if (UILuckyWheel* wheel = UILuckyWheel::Instace) {
     if (!wheel->Notice) wheel->Notice = world.Find("Start/ButtonLuckySpin/Notice");
+    // Shown now, not at the wheel's next refresh a minute away.
+    wheel->InitSpinFree();
+  }
 }
 
 }  // namespace game

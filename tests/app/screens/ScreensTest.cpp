@@ -26,6 +26,7 @@
 #include "game/services/VornAdsManager.h"
 #include "game/ui/UIGamePlay.h"
 #include "game/ui/UILoading.h"
+#include "game/ui/UILuckyWheel.h"
 #include "game/ui/UIStart.h"
 #include "support/WorldFixture.h"
 
@@ -175,6 +176,16 @@ TEST_F(ScreensTest, StoredAdTuningReachesTheLoadingScreenAndTheAdsManager) {
   EXPECT_FALSE(UILoading::Instance->openads_resume);
   ASSERT_TRUE(Ads().openAdsResume);
   EXPECT_FALSE(Ads().openAdsResume());
+}
+
+// The markers are right the moment the start screen shows: a free spin is ready on a new
+// store, and the wheel's refresh is a minute away.
+TEST_F(ScreensTest, TheWheelMarkerShowsAReadyFreeSpinAtOnce) {
+  LaunchAt(2);
+  Advance(1.3);
+  ASSERT_TRUE(StartShown());
+  EXPECT_TRUE(Active("Start/ButtonLuckySpin/Notice"));
+  EXPECT_TRUE(game::UILuckyWheel::Instace->FreeSpinAvailable());
 }
 
 // At phone size the buttons sit inside the safe margins and clear of each
