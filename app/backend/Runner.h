@@ -40,7 +40,7 @@ std::optional<ScriptedClick> ParseClick(const std::string& text);
 
 struct RunOptions {
   int frames = -1;      // stop after this many frames (-1: no limit)
-  double seconds = -1;  // stop after this much game time (-1: no limit)
+  double seconds = -1;  // stop after this much run time, which an ad does not hold (-1: none)
   std::vector<ScriptedClick> clicks;
   bool render = false;      // headless: draw every frame offscreen
   std::string screenshot;   // headless: draw the last frame and save it here

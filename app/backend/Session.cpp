@@ -113,7 +113,7 @@ void Session::DueTaps(std::vector<Tap>& out) {
   out.clear();
   for (Vec2 p : m_pendingUps) out.push_back({false, p});
   m_pendingUps.clear();
-  double now = m_world->TimeExact();
+  double now = m_world->UnscaledTimeExact();
   for (std::size_t i = 0; i < m_run.clicks.size(); ++i) {
     const ScriptedClick& c = m_run.clicks[i];
     if (m_clickDone[i] || now + 1e-9 < c.time) continue;
@@ -143,7 +143,7 @@ int Session::ExitCode(int rc) const {
 bool Session::Finished() const {
   if (m_services.quitRequested) return true;
   if (m_run.frames >= 0 && m_frames >= m_run.frames) return true;
-  return m_run.seconds >= 0 && m_world->TimeExact() + 1e-9 >= m_run.seconds;
+  return m_run.seconds >= 0 && m_world->UnscaledTimeExact() + 1e-9 >= m_run.seconds;
 }
 
 void Session::End() {

@@ -360,6 +360,7 @@ void World::Tick(float dt) {
   if (!std::isfinite(dt)) dt = 0;  // a broken clock must not poison game time
   dt = std::clamp(dt, 0.0f, kMaxDeltaTime);
   m_unscaledDeltaTime = dt;
+  m_unscaledTime += dt;
   dt *= m_timeScale;
   m_deltaTime = dt;
   m_time += dt;

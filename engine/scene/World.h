@@ -85,6 +85,9 @@ class World {
   // This frame's length before the time scale: what a screen that must run
   // while the game stands still (time scale 0) counts on.
   float UnscaledDeltaTime() const { return m_unscaledDeltaTime; }
+  // Time since the first frame before the time scale: the run's own clock, which goes on
+  // while an ad holds the game still.
+  double UnscaledTimeExact() const { return m_unscaledTime; }
   std::uint64_t FrameCount() const { return m_frame; }
   bool InFrame() const { return m_inFrame; }
 
@@ -172,6 +175,7 @@ class World {
   float m_deltaTime = 0;
   float m_unscaledDeltaTime = 0;
   float m_timeScale = 1;
+  double m_unscaledTime = 0;
   std::uint64_t m_frame = 0;
   bool m_inFrame = false;
   bool m_tearingDown = false;

@@ -90,6 +90,25 @@ TEST(RunnerTest, HeadlessShowcaseCountsScriptedClicksAndStopsOnTime) {
   EXPECT_TRUE(log.Contains("Showcase: clicks 2"));
 }
 
+// An ad holds game time still; the run's limit and its scripted clicks count the run's own
+// clock, so a headless run under an ad still ends (it used to spin for ever).
+TEST(RunnerTest, AFrozenGameStillEndsOnTimeAndTakesItsClicks) {
+  app::GlobalOptions opts;
+  Outcome out;
+  app::RunOptions run = Watch(out);
+  run.seconds = 0.5;
+  run.clicks = {*app::ParseClick("Canvas/TapButton@0.2")};
+  auto frozen = [](World& world, app::AppServices& s) {
+    bool built = app::BuildShowcase(world, s);
+    world.SetTimeScale(0);
+    return built;
+  };
+  EXPECT_EQ(app::RunHeadless(opts, frozen, run), 0);
+  EXPECT_EQ(out.time, 0);
+  EXPECT_EQ(out.frames, 30u);
+  EXPECT_EQ(out.clicks, 1);
+}
+
 TEST(RunnerTest, AScriptedClickWithNoTargetFailsTheRun) {
   app::GlobalOptions opts;
   Outcome out;
