@@ -88,15 +88,27 @@ TEST_F(PhysicsTest, ReparentingAndDisablingJointedBonesIsSafe) {
   auto* j = b->AddComponent<ConfigurableJoint>();
   j->connectedBody = Rb(a);
   Frames(2);
-  // Reparent, change layers, move many times.
+  // Reparent (the world poses stay), change layers, step.
+  const Vec3 aAt = a->Position(), bAt = b->Position();
   b->SetParent(nullptr);
   a->SetParent(b);
+  EXPECT_NEAR(Vec3::Distance(a->Position(), aAt), 0, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(b->Position(), bAt), 0, 1e-4f);
   b->SetLayer(5);
   Frames(3);
+  EXPECT_TRUE(Finite(a->Position()));
+  EXPECT_TRUE(Finite(b->Position()));
+  // A switched-off bone is out of the simulation: it only rides along with its parent.
   a->SetActive(false);
+  const Vec3 parked = a->LocalPosition();
   Frames(1);
+  EXPECT_TRUE(Finite(b->Position()));
+  EXPECT_NEAR(Vec3::Distance(a->LocalPosition(), parked), 0, 1e-4f);
+  // Destroyed with its joint: nothing of either body is left for a ray to hit.
   world.DestroyImmediate(b);
   Frames(2);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(world, Ray{{0, 50, 0}, {0, -1, 0}}, 100, ~0u, &hit));
 }
 
 TEST_F(PhysicsTest, UnusableRaysMissAndEndlessRaysHit) {
