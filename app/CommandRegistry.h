@@ -23,6 +23,8 @@ struct GlobalOptions {
   std::optional<std::uint64_t> seed;  // --seed
   bool headless = false;              // --headless
   std::string ads;                    // --ads, empty: the settings' fill rate
+  std::string remoteConfig;           // --remote-config, empty: the data folder's file
+  std::string remoteConfigStatus = "ok";  // --remote-config-status
   int exitCode = 0;                   // set by the subcommand that ran
   bool commandRan = false;            // a subcommand handled the run
 };

@@ -10,6 +10,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/store/DataDirectory.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
+#include "game/services/AnalyticsService.h"
 #include "game/services/NotificationFile.h"
 
 namespace app {
@@ -54,6 +56,11 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   m_services.dataDir = opts.dataDir;
   m_services.headless = headless;
   m_services.device = device;
+  m_services.profile = run.profile;
+  // Our analytics service: events into the data folder, remote values from a file.
+  m_analytics = std::make_unique<game::AnalyticsService>(game::AnalyticsService::InDataFolder(
+      DataDirectoryPath(opts.dataDir), opts.remoteConfig,
+      game::ParseFetchForce(opts.remoteConfigStatus).value_or(game::FetchForce::Ok)));
   m_world = std::make_unique<engine::World>();
   m_content = std::make_unique<ContentLibrary>(*m_world);
   m_content->Load(m_services.contentDir);  // problems are logged; the rest still loads
@@ -70,12 +77,13 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   m_notifications = std::make_unique<game::NotificationFile>(DataDirectoryPath(opts.dataDir) /
                                                              "notifications.json");
   services.Set<game::NotificationService>(*m_notifications);
+  services.Set<game::AnalyticsService>(*m_analytics);
   // The event system drains the pointer even before a canvas exists.
   m_world->System<UiEventSystem>();
   m_world->System<RenderSystem>();
   std::vector<PointerEvent> stale;
   Pointer().Drain(stale);
-  Pointer().SetScreenSize({float(kViewWidth), float(kViewHeight)});
+  Pointer().SetScreenSize(device ? device->Size() : Vec2{float(kViewWidth), float(kViewHeight)});
   m_clickDone.assign(run.clicks.size(), false);
 }
 
