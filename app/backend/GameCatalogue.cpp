@@ -34,7 +34,7 @@ GameCatalogue BuildGameCatalogue(const std::string& contentDir,
                                  std::vector<game::LevelAsset> assets) {
   CatalogueWorld w(contentDir, true);
   w.levels->LevelAssetDatas = std::move(assets);  // read before the first frame
-  w.world.Tick(0);  // Start(): the catalogue with its variants
+  w.world.Tick(0);                                // Start(): the catalogue with its variants
   GameCatalogue out;
   out.counts = w.templates->Counts();
   out.levels = w.levels->Levels();

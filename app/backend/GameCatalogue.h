@@ -15,8 +15,8 @@
 namespace app {
 
 struct GameCatalogue {
-  std::vector<game::LevelData> levels;          // the authored levels, then the seven batches
-  game::TemplateCounts counts;                  // what the template ids were drawn within
+  std::vector<game::LevelData> levels;           // the authored levels, then the seven batches
+  game::TemplateCounts counts;                   // what the template ids were drawn within
   game::LevelGenerator::VariantCounts variants;  // what the variants needed
 };
 

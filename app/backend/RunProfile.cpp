@@ -1,7 +1,6 @@
 #include "app/backend/RunProfile.h"
 
 #include "app/CommandRegistry.h"
-
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
 #include "game/services/AdsOptions.h"

@@ -190,8 +190,7 @@ int TakeScreenshot(const ShotOptions& o, GlobalOptions& opts, const std::string&
   int rc = RunHeadless(opts, scene, run);
   CloseRunServices();
   if (rc == 0)
-    std::printf("Wrote %s (%dx%d, %s, %.2f s)\n", o.out.c_str(), w, h, o.scene.c_str(),
-                o.seconds);
+    std::printf("Wrote %s (%dx%d, %s, %.2f s)\n", o.out.c_str(), w, h, o.scene.c_str(), o.seconds);
   return rc;
 }
 

@@ -32,7 +32,8 @@ std::uint64_t EffectSeed() {
 
 int Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  std::uniform_int_distribution<long long> d(minInclusive, static_cast<long long>(maxExclusive) - 1);
+  std::uniform_int_distribution<long long> d(minInclusive,
+                                             static_cast<long long>(maxExclusive) - 1);
   return static_cast<int>(d(Engine()));
 }
 

@@ -1,7 +1,6 @@
 // The bot plays the real game through its pointer input and must end every
 // level as the solver predicts.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cstdio>
@@ -15,8 +14,8 @@ namespace {
 
 struct BotRun {
   int rc = -1;
-  std::vector<std::string> lines;  // stdout
-  std::string log;                 // stderr
+  std::vector<std::string> lines;   // stdout
+  std::string log;                  // stderr
   std::vector<std::string> events;  // the names in analytics.jsonl, in order
 };
 
@@ -132,8 +131,8 @@ TEST(Autoplay, WritesTheGamesAnalytics) {
       ++properties;
     else
       events.push_back(e);
-  const std::vector<std::string> expected = {"login", "Init_Level_4", "Win_Level_4",
-                                             "Init_Level_5", "Win_Level_5"};
+  const std::vector<std::string> expected = {"login", "Init_Level_4", "Win_Level_4", "Init_Level_5",
+                                             "Win_Level_5"};
   EXPECT_EQ(events, expected);
   EXPECT_GE(properties, 2);
 }

@@ -38,9 +38,9 @@ class AdsAnalyticsTest : public adstest::AdsTest {
   // The ad-driven events this session sent, with their parameters' count.
   std::vector<std::string> AdEvents() const {
     std::vector<std::string> out;
-    for (const auto& r : AnalyticsEventLog::Read(folder + "/" +
-                                                 std::string(AnalyticsService::EventFileName))
-                             .records)
+    for (const auto& r :
+         AnalyticsEventLog::Read(folder + "/" + std::string(AnalyticsService::EventFileName))
+             .records)
       if (r.session == service->Session() && r.name.find("Ads") != std::string::npos)
         out.push_back(r.name + "/" + std::to_string(r.parameters.Members().size()));
     return out;
