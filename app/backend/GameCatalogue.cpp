@@ -1,6 +1,7 @@
 #include "app/backend/GameCatalogue.h"
 
-#include "engine/scene/SceneNode.h"
+#include "engine/base/Log.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/scene/World.h"
 #include "game/battle/TemplateManager.h"
 #include "game/generator/GenerateLevel.h"
@@ -10,41 +11,45 @@ namespace app {
 
 namespace {
 
-// The catalogue's makers on one node, in battle.json's order.
+// The battlefield scene file alone, in a world without a window, sound or store of its own:
+// the catalogue's makers with the settings content gives them.
 struct CatalogueWorld {
   engine::World world;
-  game::TemplateManager* templates = nullptr;
-  game::GenerateLevel* generator = nullptr;
-  game::LevelManager* levels = nullptr;
+  engine::ContentLibrary content{world};
+  bool loaded = false;
 
-  CatalogueWorld(const std::string& contentDir, bool withLevels) {
+  explicit CatalogueWorld(const std::string& contentDir) {
     world.Services().SetContentFolder(contentDir);
-    engine::SceneNode* managers = world.CreateNode("Managers");
-    templates = managers->AddComponent<game::TemplateManager>();
-    if (!withLevels) return;
-    generator = managers->AddComponent<game::GenerateLevel>();
-    levels = managers->AddComponent<game::LevelManager>();
-    levels->isGenerateLevel = true;
+    content.Load(contentDir);  // problems are logged; the rest still loads
+    world.Services().Set<engine::ContentLibrary>(content);
+    loaded = content.LoadScene("battle");
+    if (!loaded) engine::Log::Error("Level catalogue: scenes/battle.json did not load");
   }
+  ~CatalogueWorld() { world.Services().Remove<engine::ContentLibrary>(content); }
 };
 
 }  // namespace
 
 GameCatalogue BuildGameCatalogue(const std::string& contentDir,
                                  std::vector<game::LevelAsset> assets) {
-  CatalogueWorld w(contentDir, true);
-  w.levels->LevelAssetDatas = std::move(assets);  // read before the first frame
-  w.world.Tick(0);                                // Start(): the catalogue with its variants
   GameCatalogue out;
-  out.counts = w.templates->Counts();
-  out.levels = w.levels->Levels();
-  out.variants = w.generator->LastVariants();
+  CatalogueWorld w(contentDir);
+  game::LevelManager* levels = game::LevelManager::Instance;
+  if (!w.loaded || !levels) return out;
+  if (!assets.empty()) levels->LevelAssetDatas = std::move(assets);  // read before the first frame
+  w.world.Tick(0);  // Start(): the catalogue with its variants
+  if (const auto* counts = w.world.Services().Find<game::TemplateCountsSource>())
+    out.counts = counts->Counts();
+  out.levels = levels->Levels();
+  if (game::GenerateLevel* generator = game::GenerateLevel::Instance)
+    out.variants = generator->LastVariants();
   return out;
 }
 
 game::TemplateCounts ContentTemplateCounts(const std::string& contentDir) {
-  CatalogueWorld w(contentDir, false);
-  return w.templates->Counts();
+  CatalogueWorld w(contentDir);
+  const auto* counts = w.world.Services().Find<game::TemplateCountsSource>();
+  return counts ? counts->Counts() : game::TemplateCounts{};
 }
 
 }  // namespace app

@@ -1,8 +1,8 @@
 #pragma once
-// The level catalogue as the game builds it, without the rest of its scene: the behaviours
-// that make it in content/scenes/battle.json (the template catalogue, whose lengths bound the
-// template ids, the level generator and the level manager, with the content's settings) in a
-// world of their own, run for one frame. `brawnix levels check` proves this catalogue; from
+// The level catalogue as the game builds it, without the rest of its scene: the battlefield's
+// scene file (content/scenes/battle.json, whose managers make it: the template catalogue, whose
+// lengths bound the template ids, the level generator and the level manager with the content's
+// settings) in a world of its own, run for one frame. `brawnix levels check` proves this catalogue; from
 // the same seed the game builds the same one (tests/app/GameCatalogueTest.cpp).
 #include <string>
 #include <vector>

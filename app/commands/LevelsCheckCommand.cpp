@@ -161,12 +161,19 @@ int Run(const CheckOptions& o, const app::GlobalOptions& opts) {
         return generator.GenerateNormal(level);
       };
       v = game::CheckVariants(authored, regenerate, solve);
-    } else {
+    } else if (!authored.empty()) {
       // The game's own catalogue, made by the same behaviours as in the game's scene.
       std::vector<game::LevelAsset> assets;
       for (std::size_t i = 0; i < files.size(); ++i)
         if (authoredIndex[i] >= 0) assets.push_back(ReadAsset(files[i]));
       app::GameCatalogue catalogue = app::BuildGameCatalogue(content, std::move(assets));
+      // Nothing proved is not a pass: the catalogue starts with every level that parsed.
+      if (catalogue.levels.size() < authored.size()) {
+        std::fprintf(stderr,
+                     "levels check: the game's level catalogue could not be built from %s\n",
+                     content.c_str());
+        return 1;
+      }
       v = game::CheckCatalogueVariants(catalogue.levels, static_cast<int>(authored.size()), solve);
       rerolls = catalogue.variants;
     }
