@@ -53,7 +53,8 @@ struct RunOptions {
   std::function<void(engine::World&)> beforeExit;
   // How the run differs from the player's game: only the bot's direct path does.
   RunProfile profile;
-  // Headless: the size of the offscreen frame, in pixels (0: the game view's).
+  // Headless: the size of the offscreen frame, in pixels, which the pointer then maps to
+  // (0: the game view's, 1080 x 1920).
   int drawWidth = 0, drawHeight = 0;
 };
 using HeadlessOptions = RunOptions;

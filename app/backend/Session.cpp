@@ -10,7 +10,6 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/store/DataDirectory.h"
@@ -83,7 +82,9 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   m_world->System<RenderSystem>();
   std::vector<PointerEvent> stale;
   Pointer().Drain(stale);
-  Pointer().SetScreenSize(device ? device->Size() : Vec2{float(kViewWidth), float(kViewHeight)});
+  // The game view, or the frame a headless run was asked to draw at.
+  Pointer().SetScreenSize({float(run.drawWidth > 0 ? run.drawWidth : kViewWidth),
+                           float(run.drawHeight > 0 ? run.drawHeight : kViewHeight)});
   m_clickDone.assign(run.clicks.size(), false);
 }
 
