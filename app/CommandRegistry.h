@@ -18,13 +18,15 @@
 namespace app {
 
 struct GlobalOptions {
-  std::string dataDir;                // --data-dir, empty: the XDG default
-  std::string contentDir;             // --content, empty: found beside the binary
-  std::optional<std::uint64_t> seed;  // --seed
-  bool headless = false;              // --headless
-  std::string ads;                    // --ads, empty: the settings' fill rate
-  int exitCode = 0;                   // set by the subcommand that ran
-  bool commandRan = false;            // a subcommand handled the run
+  std::string dataDir;                    // --data-dir, empty: the XDG default
+  std::string contentDir;                 // --content, empty: found beside the binary
+  std::optional<std::uint64_t> seed;      // --seed
+  bool headless = false;                  // --headless
+  std::string ads;                        // --ads, empty: the settings' fill rate
+  std::string remoteConfig;               // --remote-config, empty: the data folder's file
+  std::string remoteConfigStatus = "ok";  // --remote-config-status
+  int exitCode = 0;                       // set by the subcommand that ran
+  bool commandRan = false;                // a subcommand handled the run
 };
 
 using CommandAdder = std::function<void(CLI::App&, GlobalOptions&)>;

@@ -11,10 +11,7 @@
 #include "app/backend/Runner.h"
 #include "app/backend/Scenes.h"
 #include "engine/scene/World.h"
-#include "engine/store/DataDirectory.h"
-#include "engine/store/PrefsStore.h"
 #include "game/services/AdsOptions.h"
-#include "game/services/AnalyticsService.h"
 
 namespace {
 
@@ -60,11 +57,10 @@ int main(int argc, char** argv) {
           ->check(app::SeedNumber()),
   };
   cli.add_flag("--headless", opts.headless, "Run without a window or audio device");
-  std::string remoteConfig, remoteConfigStatus = "ok";
-  cli.add_option("--remote-config", remoteConfig,
+  cli.add_option("--remote-config", opts.remoteConfig,
                  "Remote configuration values, a JSON file (default: remote_config.json in the "
                  "data folder)");
-  cli.add_option("--remote-config-status", remoteConfigStatus,
+  cli.add_option("--remote-config-status", opts.remoteConfigStatus,
                  "Make every remote-configuration fetch end so")
       ->check(CLI::IsMember({"ok", "throttled", "error", "pending", "cancel"}))
       ->capture_default_str();
@@ -135,32 +131,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  app::ApplySeed(opts);
-  game::SetAdsOptions({ads.empty() ? game::AdsBehaviour{} : *game::ParseAdsBehaviour(ads),
-                       engine::DataDirectory(opts.dataDir).string()});
-  // The player's progress: one store file in the data folder, opened once.
-  std::string busy;
-  auto prefs = engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db", busy);
-  if (!prefs) {
-    std::fprintf(stderr, "brawnix: %s\n", busy.c_str());
-    return 1;
-  }
-  engine::SetPrefs(std::move(prefs));
   app::SceneBuilder built = app::FindScene(sceneName);
   if (!built) {
     std::fprintf(stderr, "brawnix: --scene wants one of %s, got \"%s\"\n",
                  app::SceneNames().c_str(), sceneName.c_str());
     return 2;
   }
-  // Our own analytics service: events into the data folder, remote values from a file.
-  game::AnalyticsService analytics(game::AnalyticsService::InDataFolder(
-      engine::DataDirectory(opts.dataDir), remoteConfig,
-      game::ParseFetchForce(remoteConfigStatus).value_or(game::FetchForce::Ok)));
-  app::SceneBuilder scene = [built, level, &analytics](engine::World& world,
-                                                       app::AppServices& services) {
+  app::ApplySeed(opts);
+  // The player's progress: one store file in the data folder, opened once.
+  std::string busy;
+  if (!app::OpenRunServices(opts, run.profile, busy)) {
+    std::fprintf(stderr, "brawnix: %s\n", busy.c_str());
+    return 1;
+  }
+  app::SceneBuilder scene = [built, level](engine::World& world, app::AppServices& services) {
     services.level = level;
-    world.Services().Set<game::AnalyticsService>(analytics);
     return built(world, services);
   };
-  return opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);
+  int rc = opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);
+  app::CloseRunServices();
+  return rc;
 }

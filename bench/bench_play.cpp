@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/backend/Autoplay.h"
 #include "app/backend/GameScene.h"
+#include "app/backend/RunProfile.h"
 #include "app/backend/Session.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/scene/World.h"
-#include "engine/store/PrefsStore.h"
 #include "game/flow/GameController.h"
 #include "support/AllocCounter.h"
 #include "support/QuietMain.h"
@@ -42,13 +43,15 @@ struct PlayedGame {
   std::FILE* quiet = nullptr;
 
   PlayedGame() {
-    engine::SetPrefs(nullptr);
     opts.contentDir = ContentLibrary::DefaultDirectory();
     opts.dataDir = (std::filesystem::temp_directory_path() / "brawnix-bench-play").string();
     quiet = std::fopen("/dev/null", "w");
+    // The bot's direct path, as `brawnix autoplay` runs it.
+    run.profile = app::RunProfile::DirectBot();
+    std::string error;
+    app::OpenRunServices(opts, run.profile, error);
     session = std::make_unique<app::Session>(opts, run, true, nullptr);
     session->Build([](World& world, app::AppServices& services) {
-      services.bot = true;
       if (!app::BuildGame(world, services)) return false;
       world.Tick(0);  // the catalogue is read
       return true;
@@ -56,6 +59,7 @@ struct PlayedGame {
   }
   ~PlayedGame() {
     session.reset();
+    app::CloseRunServices();
     if (quiet) std::fclose(quiet);
   }
 

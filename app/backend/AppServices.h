@@ -3,6 +3,8 @@
 // data live, the content library, the drawing device and a way to quit.
 #include <string>
 
+#include "app/backend/RunProfile.h"
+
 namespace engine {
 class ContentLibrary;
 class RenderDevice;
@@ -21,8 +23,8 @@ struct AppServices {
   // one) and the enemy castle the camera starts at (-1: the usual start).
   int level = 0;
   int cameraCastle = -1;
-  // A bot drives the game: the levels do not start or continue on their own.
-  bool bot = false;
+  // How this run differs from the player's game (RunProfile.h: only the bot's direct path).
+  RunProfile profile;
 
   // Ends the run cleanly after the current frame (a bot that is done).
   void RequestQuit() { quitRequested = true; }

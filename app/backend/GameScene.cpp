@@ -51,8 +51,8 @@ bool BuildGame(engine::World& world, AppServices& services) {
   if (services.level > 0)
     if (game::LevelManager* levels = game::LevelManager::Instance)
       levels->currentLevel = services.level;
-  // A bot opens and ends the levels itself.
-  if (services.bot) {
+  // The bot's direct path opens and ends the levels itself (RunProfile.h).
+  if (services.profile.botOpensLevels) {
     if (auto* screens = world.Services().Find<game::Screens>())
       if (auto* gs = dynamic_cast<game::GameScreens*>(screens)) {
         gs->startOnLaunch = false;

@@ -32,9 +32,11 @@ int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOp
   // surface and the font and image libraries.
   const bool draws = run.render || !run.screenshot.empty();
   std::unique_ptr<engine::RenderDevice> device;
-  if (draws) device = engine::RenderDevice::CreateOffscreen(kViewWidth, kViewHeight);
+  const int width = run.drawWidth > 0 ? run.drawWidth : kViewWidth;
+  const int height = run.drawHeight > 0 ? run.drawHeight : kViewHeight;
+  if (draws) device = engine::RenderDevice::CreateOffscreen(width, height);
   if (!device && draws) {
-    std::fprintf(stderr, "brawnix: no offscreen renderer, cannot draw\n");
+    std::fprintf(stderr, "brawnix: cannot make a %dx%d offscreen renderer\n", width, height);
     if (run.logHaptics) engine::SetHaptics(oldHaptics);
     return 1;
   }

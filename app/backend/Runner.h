@@ -13,6 +13,7 @@
 
 #include "app/CommandRegistry.h"
 #include "app/backend/AppServices.h"
+#include "app/backend/RunProfile.h"
 #include "engine/base/Math.h"
 
 namespace engine {
@@ -50,6 +51,11 @@ struct RunOptions {
   bool virtualDisplayOk = false;
   // Called with the world just before it is torn down (tests look inside).
   std::function<void(engine::World&)> beforeExit;
+  // How the run differs from the player's game: only the bot's direct path does.
+  RunProfile profile;
+  // Headless: the size of the offscreen frame, in pixels, which the pointer then maps to
+  // (0: the game view's, 1080 x 1920).
+  int drawWidth = 0, drawHeight = 0;
 };
 using HeadlessOptions = RunOptions;
 

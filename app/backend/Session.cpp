@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
+#include "game/services/AnalyticsService.h"
 #include "game/services/NotificationFile.h"
 
 namespace app {
@@ -54,6 +55,11 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   m_services.dataDir = opts.dataDir;
   m_services.headless = headless;
   m_services.device = device;
+  m_services.profile = run.profile;
+  // Our analytics service: events into the data folder, remote values from a file.
+  m_analytics = std::make_unique<game::AnalyticsService>(game::AnalyticsService::InDataFolder(
+      DataDirectoryPath(opts.dataDir), opts.remoteConfig,
+      game::ParseFetchForce(opts.remoteConfigStatus).value_or(game::FetchForce::Ok)));
   m_world = std::make_unique<engine::World>();
   m_content = std::make_unique<ContentLibrary>(*m_world);
   m_content->Load(m_services.contentDir);  // problems are logged; the rest still loads
@@ -70,12 +76,15 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   m_notifications = std::make_unique<game::NotificationFile>(DataDirectoryPath(opts.dataDir) /
                                                              "notifications.json");
   services.Set<game::NotificationService>(*m_notifications);
+  services.Set<game::AnalyticsService>(*m_analytics);
   // The event system drains the pointer even before a canvas exists.
   m_world->System<UiEventSystem>();
   m_world->System<RenderSystem>();
   std::vector<PointerEvent> stale;
   Pointer().Drain(stale);
-  Pointer().SetScreenSize({float(kViewWidth), float(kViewHeight)});
+  // The game view, or the frame a headless run was asked to draw at.
+  Pointer().SetScreenSize({float(run.drawWidth > 0 ? run.drawWidth : kViewWidth),
+                           float(run.drawHeight > 0 ? run.drawHeight : kViewHeight)});
   m_clickDone.assign(run.clicks.size(), false);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What both runners share: the world with its content, sounds and systems,
-// the scene built into it, scripted clicks, the stop conditions and an
+// and every service the game finds in it (the store, audio, haptics,
+// reminders, analytics), the same for every path (RunProfile.h); the scene
+// built into it, scripted clicks, the stop conditions and an
 // orderly end (quit hooks first, then the scene, before the device goes).
 #include <memory>
 #include <vector>
@@ -13,8 +15,9 @@ class ContentLibrary;
 }  // namespace engine
 
 namespace game {
+class AnalyticsService;
 class NotificationService;
-}
+}  // namespace game
 
 namespace app {
 
@@ -53,6 +56,7 @@ class Session {
 
   const RunOptions& m_run;
   AppServices m_services;
+  std::unique_ptr<game::AnalyticsService> m_analytics;  // its worker outlives the world
   std::unique_ptr<engine::World> m_world;
   std::unique_ptr<engine::ContentLibrary> m_content;
   std::unique_ptr<game::NotificationService> m_notifications;

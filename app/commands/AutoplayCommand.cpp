@@ -15,14 +15,12 @@
 #include "app/CommandRegistry.h"
 #include "app/backend/Autoplay.h"
 #include "app/backend/GameScene.h"
+#include "app/backend/RunProfile.h"
 #include "app/backend/Runner.h"
 #include "engine/scene/World.h"
-#include "engine/store/DataDirectory.h"
-#include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelManager.h"
-#include "game/services/AdsOptions.h"
 
 namespace app {
 
@@ -72,42 +70,26 @@ bool ReadFolder(const std::string& dir, std::vector<AutoplayLevel>& out) {
   return true;
 }
 
-// Through the screens the run is the player's: the saved store of the data folder and the
-// ad network of --ads. The plain bot keeps its coins in memory and runs without ads.
-bool PrepareServices(const AutoplayOptions& o, const GlobalOptions& opts) {
-  std::string dataDir = engine::DataDirectory(opts.dataDir).string();
-  if (!o.screens) {
-    game::SetAdsOptions({opts.ads.empty() ? game::AdsBehaviour{game::AdsMode::Off, 1}
-                                          : *game::ParseAdsBehaviour(opts.ads),
-                         dataDir});
-    return true;
-  }
-  game::SetAdsOptions(
-      {opts.ads.empty() ? game::AdsBehaviour{} : *game::ParseAdsBehaviour(opts.ads), dataDir});
-  std::string busy;
-  auto prefs = engine::PrefsStore::Open(engine::DataDirectory(opts.dataDir) / "prefs.db", busy);
-  if (!prefs) {
-    std::fprintf(stderr, "autoplay: %s\n", busy.c_str());
-    return false;
-  }
-  engine::SetPrefs(std::move(prefs));
-  // A player who has reached a later level has launched before: the start screen, not the
-  // first launch straight into level 1.
-  if (o.from > 1) game::DataManager::SetFirstPlayTime(false);
-  return true;
-}
-
 int Run(const AutoplayOptions& o, GlobalOptions& opts) {
-  ApplySeed(opts);
-  if (!PrepareServices(o, opts)) return 1;
   std::vector<AutoplayLevel> levels;
   bool fromFolder = !o.levelsDir.empty();
   if (fromFolder && !ReadFolder(o.levelsDir, levels)) return 2;
+  ApplySeed(opts);
+  // Through the screens the run is the player's game; the direct path is the one that differs.
+  RunOptions run;
+  run.profile = o.screens ? RunProfile::Player() : RunProfile::DirectBot();
+  run.render = o.render;
+  std::string busy;
+  if (!OpenRunServices(opts, run.profile, busy)) {
+    std::fprintf(stderr, "autoplay: %s\n", busy.c_str());
+    return 1;
+  }
+  // A player who has reached a later level has launched before: the start screen, not the
+  // first launch straight into level 1.
+  if (o.screens && o.from > 1) game::DataManager::SetFirstPlayTime(false);
   AutoplayBot* bot = nullptr;
   AutoplayReport report;
   SceneBuilder build = [&](engine::World& world, AppServices& services) {
-    // Through the screens the game runs as for a person; otherwise the bot opens the levels.
-    services.bot = !o.screens;
     if (o.screens) services.level = o.from;
     if (!BuildGame(world, services)) return false;
     world.SetTimeScale(static_cast<float>(o.speed));
@@ -142,10 +124,8 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
     };
     return true;
   };
-  RunOptions run;
-  run.render = o.render;
   int rc = o.window ? RunWindow(opts, build, run) : RunHeadless(opts, build, run);
-  if (o.screens) engine::SetPrefs(nullptr);  // the store closes with the run
+  CloseRunServices();  // the store closes with the run
   if (rc != 0) return rc;
   if (report.levels == 0) {
     std::fprintf(stderr, "autoplay: no level was played\n");

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/CommandRegistry.h"
+#include "app/backend/GameCatalogue.h"
 #include "app/commands/LevelsCommand.h"
+#include "engine/base/FileRead.h"
+#include "engine/json/JsonParse.h"
 #include "engine/json/JsonWriter.h"
 #include "game/generator/LevelGenerator.h"
 #include "game/rules/QuestRules.h"
@@ -100,6 +103,15 @@ std::string TextLine(const game::LevelCheck& c, int variants) {
   return line;
 }
 
+// A file that parsed, as the game's catalogue reads it.
+game::LevelAsset ReadAsset(const game::LevelFileRef& ref) {
+  game::LevelAsset asset{ref.name, {}};
+  std::string error;
+  if (!engine::ReadFileCapped(ref.path, engine::kJsonMaxFileBytes, asset.text, error))
+    std::fprintf(stderr, "%s: %s\n", ref.name.c_str(), error.c_str());
+  return asset;
+}
+
 int Run(const CheckOptions& o, const app::GlobalOptions& opts) {
   const std::string dir = o.dir.empty() ? app::ResolveContentDir(opts) + "/levels" : o.dir;
   std::vector<game::LevelFileRef> files;
@@ -141,14 +153,30 @@ int Run(const CheckOptions& o, const app::GlobalOptions& opts) {
   game::LevelGenerator::VariantCounts rerolls;
   if (!o.noVariants) {
     app::ApplySeed(opts);
-    game::LevelGenerator generator;
-    // The game's own variants: re-rolled until a player can win them, unless --plain-variants.
-    game::LevelRegenerate regenerate =
-        [&generator, plain = o.plainVariants](game::LevelData& level) -> game::LevelData& {
-      return plain ? generator.GenerateNormal(level) : generator.GenerateVariant(level);
-    };
-    v = game::CheckVariants(authored, regenerate, solve);
-    rerolls = generator.Variants();
+    const std::string content = app::ResolveContentDir(opts);
+    if (o.plainVariants) {
+      // The generator's plain re-rolls, within the game's template catalogue: measured only.
+      game::LevelGenerator generator(app::ContentTemplateCounts(content));
+      game::LevelRegenerate regenerate = [&generator](game::LevelData& level) -> game::LevelData& {
+        return generator.GenerateNormal(level);
+      };
+      v = game::CheckVariants(authored, regenerate, solve);
+    } else if (!authored.empty()) {
+      // The game's own catalogue, made by the same behaviours as in the game's scene.
+      std::vector<game::LevelAsset> assets;
+      for (std::size_t i = 0; i < files.size(); ++i)
+        if (authoredIndex[i] >= 0) assets.push_back(ReadAsset(files[i]));
+      app::GameCatalogue catalogue = app::BuildGameCatalogue(content, std::move(assets));
+      // Nothing proved is not a pass: the catalogue starts with every level that parsed.
+      if (catalogue.levels.size() < authored.size()) {
+        std::fprintf(stderr,
+                     "levels check: the game's level catalogue could not be built from %s\n",
+                     content.c_str());
+        return 1;
+      }
+      v = game::CheckCatalogueVariants(catalogue.levels, static_cast<int>(authored.size()), solve);
+      rerolls = catalogue.variants;
+    }
   }
 
   for (std::size_t i = 0; i < checks.size(); ++i) {

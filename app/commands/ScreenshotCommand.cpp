@@ -1,6 +1,7 @@
-// brawnix screenshot OUT.png [--scene NAME] [--seconds S] [--size WxH]: builds a
-// scene, runs it headless for S seconds of game time and writes the last
-// frame, drawn by the offscreen software renderer, as a PNG.
+// brawnix screenshot OUT.png [--scene NAME] [--seconds S] [--size WxH]: runs a
+// scene (the game by default) headless for S seconds of game time, exactly as
+// `brawnix --headless` does, and writes the last frame, drawn by the offscreen
+// software renderer, as a PNG.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,19 +12,15 @@
 #include "app/CliChecks.h"
 #include "app/CommandRegistry.h"
 #include "app/backend/AppServices.h"
+#include "app/backend/RunProfile.h"
+#include "app/backend/Runner.h"
 #include "app/backend/Scenes.h"
-#include "engine/audio/AudioLibrary.h"
-#include "engine/content/ContentLibrary.h"
-#include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/World.h"
-#include "engine/ui/UiEventSystem.h"
 
 namespace app {
 
@@ -103,39 +100,16 @@ void BuildDemoScene(World& world) {
   ps->sizeOverLifetime = {{0, 1}, {1, 0.3f}};
 }
 
-}  // namespace
-
-// What a scene needs beyond the world while it runs: the content library
-// and the services handed to app scene builders.
-struct SceneHost {
-  std::unique_ptr<engine::ContentLibrary> content;
-  AppServices services;
-};
-
-// The scenes the command knows by name; false for any other name. The game's
-// builder belongs here once it exists.
-bool BuildScene(const std::string& name, engine::World& world, SceneHost& host,
-                const std::string& contentDir) {
-  if (name == "demo") {
-    BuildDemoScene(world);
-    return true;
-  }
-  if (SceneBuilder builder = FindScene(name)) {
-    host.content = std::make_unique<engine::ContentLibrary>(world);
-    host.content->Load(contentDir);  // problems are logged; the rest still loads
-    engine::Sounds().LoadDirectory(contentDir + "/sounds");
-    world.System<engine::UiEventSystem>();
-    host.services.contentDir = contentDir;
-    host.services.headless = true;
-    host.services.content = host.content.get();
-    world.Services().SetContentFolder(contentDir);
-    world.Services().Set<engine::ContentLibrary>(*host.content);
-    return builder(world, host.services);
-  }
-  return false;
+// The scenes the command knows by name (those of Scenes.cpp, and the demo); an empty builder
+// for any other name.
+SceneBuilder ShotScene(const std::string& name) {
+  if (name == "demo")
+    return [](engine::World& world, AppServices&) {
+      BuildDemoScene(world);
+      return true;
+    };
+  return FindScene(name);
 }
-
-namespace {
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   std::size_t x = text.find_first_of("xX");
@@ -154,14 +128,14 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 struct ShotOptions {
   std::string out;
-  std::string scene = "showcase";
+  std::string scene = "game";
   double seconds = 1;
   std::string size = "540x960";
   int level = 0;
   int cameraCastle = -1;
 };
 
-int TakeScreenshot(const ShotOptions& o, const std::string& contentDir,
+int TakeScreenshot(const ShotOptions& o, GlobalOptions& opts, const std::string& contentDir,
                    const std::string& contentWhy) {
   int w = 0, h = 0;
   if (!ParseSize(o.size, w, h)) {
@@ -189,49 +163,34 @@ int TakeScreenshot(const ShotOptions& o, const std::string& contentDir,
     std::fprintf(stderr, "screenshot: cannot write %s: %s\n", o.out.c_str(), why.c_str());
     return 1;
   }
-  // Never a window, never a sound card.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-  // The device outlives the world, which hands camera textures back on the way out.
-  std::unique_ptr<engine::RenderDevice> device = engine::RenderDevice::CreateOffscreen(w, h);
-  if (!device) {
-    std::fprintf(stderr, "screenshot: cannot make a %dx%d offscreen renderer\n", w, h);
+  SceneBuilder build = ShotScene(o.scene);
+  if (!build) {
+    std::fprintf(stderr, "screenshot: cannot build scene \"%s\" (known: %s, demo)\n",
+                 o.scene.c_str(), SceneNames().c_str());
+    return 2;
+  }
+  // The game's own run, headless: the same session, scene builder and services as the
+  // window's (the player's store and --ads among them), drawn at the asked size.
+  std::string busy;
+  if (!OpenRunServices(opts, RunProfile::Player(), busy)) {
+    std::fprintf(stderr, "screenshot: %s\n", busy.c_str());
     return 1;
   }
-  engine::Pointer().SetScreenSize({float(w), float(h)});
-  int rc = 0;
-  {
-    engine::World world;
-    SceneHost host;  // after the world: its content goes first on the way out
-    auto& render = world.System<engine::RenderSystem>();
-    render.SetDevice(device.get());
-    host.services.device = device.get();
-    host.services.level = o.level;
-    host.services.cameraCastle = o.cameraCastle;
-    if (!BuildScene(o.scene, world, host, contentDir)) {
-      std::fprintf(stderr, "screenshot: cannot build scene \"%s\" (known: %s, demo)\n",
-                   o.scene.c_str(), SceneNames().c_str());
-      rc = 2;
-    } else {
-      // The same fixed step as the headless loop; the last frame lands on S.
-      constexpr double kStep = 1.0 / 60.0;
-      double left = o.seconds;
-      do {
-        double dt = left < kStep ? left : kStep;
-        world.Tick(float(dt));
-        left -= dt;
-      } while (left > 1e-9);
-      if (!device->SavePng(o.out)) {
-        std::fprintf(stderr, "screenshot: cannot write %s\n", o.out.c_str());
-        rc = 1;
-      } else {
-        std::printf("Wrote %s (%dx%d, %s, %.2f s)\n", o.out.c_str(), w, h, o.scene.c_str(),
-                    o.seconds);
-      }
-    }
-    render.SetDevice(nullptr);
-  }
+  RunOptions run;
+  run.seconds = o.seconds;
+  run.render = true;
+  run.screenshot = o.out;
+  run.drawWidth = w;
+  run.drawHeight = h;
+  SceneBuilder scene = [&o, build](engine::World& world, AppServices& services) {
+    services.level = o.level;
+    services.cameraCastle = o.cameraCastle;
+    return build(world, services);
+  };
+  int rc = RunHeadless(opts, scene, run);
+  CloseRunServices();
+  if (rc == 0)
+    std::printf("Wrote %s (%dx%d, %s, %.2f s)\n", o.out.c_str(), w, h, o.scene.c_str(), o.seconds);
   return rc;
 }
 
@@ -254,7 +213,7 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
     ApplySeed(opts);
     std::string why;
     std::string content = ResolveContentDir(opts, &why);
-    opts.exitCode = TakeScreenshot(*o, content, why);
+    opts.exitCode = TakeScreenshot(*o, opts, content, why);
   });
 });
 

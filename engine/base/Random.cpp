@@ -10,13 +10,30 @@ std::mt19937_64& Engine() {
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   return rng;
 }
+std::uint64_t& EffectState() {
+  static std::uint64_t state = static_cast<std::uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  return state;
+}
 }  // namespace
 
-void Seed(std::uint64_t seed) { Engine().seed(seed); }
+void Seed(std::uint64_t seed) {
+  Engine().seed(seed);
+  EffectState() = seed ^ 0xD1B54A32D192ED03ull;
+}
+
+std::uint64_t EffectSeed() {
+  // splitmix64
+  std::uint64_t z = (EffectState() += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
 
 int Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  std::uniform_int_distribution<long long> d(minInclusive, static_cast<long long>(maxExclusive) - 1);
+  std::uniform_int_distribution<long long> d(minInclusive,
+                                             static_cast<long long>(maxExclusive) - 1);
   return static_cast<int>(d(Engine()));
 }
 

@@ -16,5 +16,9 @@ int RangeInclusive(int minInclusive, int maxInclusive);
 float Range(float minInclusive, float maxInclusive);
 // Uniform float in [0, 1].
 float Value();
+// A seed for a visual effect's own generator. It comes from a stream of its own, seeded by
+// Seed() too, so --seed still repeats the effects while making one never moves the game's
+// draws: adding a particle effect to a scene leaves every seeded level as it was.
+std::uint64_t EffectSeed();
 
 }  // namespace engine::Random

@@ -96,7 +96,7 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn&& fn) {
 }
 
 float ParticleSystem::NextFloat() {
-  // xorshift64*: cheap, and seeded from the global source so --seed repeats it.
+  // xorshift64*: cheap, and seeded from the effects' stream so --seed repeats it.
   m_rng ^= m_rng >> 12;
   m_rng ^= m_rng << 25;
   m_rng ^= m_rng >> 27;
@@ -105,8 +105,7 @@ float ParticleSystem::NextFloat() {
 }
 
 void ParticleSystem::Awake() {
-  m_rng =
-      (std::uint64_t(std::uint32_t(Random::Range(0, 0x7fffffff))) << 20) ^ 0x9E3779B97F4A7C15ull;
+  m_rng = Random::EffectSeed();
   if (m_rng == 0) m_rng = 1;
   EnsurePool();
 }

@@ -33,6 +33,7 @@ void LevelGenerator::VariantsDone() const {
                       std::to_string(m_variants.rerolled) + " re-rolled to stay winnable (" +
                       std::to_string(m_variants.rerolls) + " draws again), " +
                       std::to_string(m_variants.authored) + " kept the authored level");
+  m_lastVariants = m_variants;
   m_variants = {};
 }
 

@@ -42,6 +42,8 @@ class LevelGenerator : public LevelRegenerator {
     int authored = 0;  // variants that kept the authored powers
   };
   const VariantCounts& Variants() const { return m_variants; }
+  // What the variants counted up to the last VariantsDone.
+  const VariantCounts& LastVariants() const { return m_lastVariants; }
   // A new level for mapLevel (1 and up).
   LevelData GenerateNormal(int mapLevel) const;
 
@@ -75,6 +77,7 @@ class LevelGenerator : public LevelRegenerator {
  private:
   TemplateCounts m_counts;
   mutable VariantCounts m_variants;
+  mutable VariantCounts m_lastVariants;
 };
 
 }  // namespace game

@@ -23,12 +23,14 @@ float VornAdsManager::RetryDelay(int attempt) {
 
 void VornAdsManager::Awake() {
   Instance = this;
+  GetWorld().Services().Set<VornAdsManager>(*this);
   AdNetwork* network = Node()->GetComponent<AdNetwork>();
   if (!network) network = Node()->AddComponent<AdNetwork>();
   m_network = network;
 }
 
 void VornAdsManager::OnDestroy() {
+  GetWorld().Services().Remove<VornAdsManager>(*this);
   if (Instance == this) Instance = nullptr;
 }
 

@@ -38,7 +38,9 @@ class VornAdsManager : public Vorn::VornBehaviour {
   int retryAttemptAppOpen = 0;
 
   // What other managers supply (the loading screen's show-on-resume flag,
-  // the analytics events); unset ones mean "true" and "send nothing".
+  // the analytics events); unset ones mean "true" and "send nothing". The
+  // manager is in its world's services for them to find; the analytics
+  // manager connects the two events on its first frame.
   std::function<bool()> openAdsResume;
   engine::Callback<> onInterAdsEvent;
   engine::Callback<std::string> onVideoRewardAdsEvent;

@@ -8,6 +8,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/services/AdTuning.h"
+#include "game/services/VornAdsManager.h"
 
 namespace game {
 
@@ -66,6 +67,7 @@ void VornAnalyticsManager::Awake() {
 }
 
 void VornAnalyticsManager::Start() {
+  ConnectAds();
   LoadData();
   Login();
   Service().CheckAndFixDependenciesAsync([this](DependencyStatus status) {
@@ -219,6 +221,19 @@ void VornAnalyticsManager::OnTriggerEventWinLevelAt(int level) {
 void VornAnalyticsManager::OnTriggerEventLoseLevelAt(int level) {
   OnEvent("Lose_Level_" + std::to_string(level));
 }
+void VornAnalyticsManager::ConnectAds() {
+  VornAdsManager* ads = GetWorld().Services().Find<VornAdsManager>();
+  if (!ads) return;
+  // By checked reference: the ads manager may outlive this one.
+  engine::Ref<VornAnalyticsManager> self(this);
+  ads->onInterAdsEvent = [self] {
+    if (VornAnalyticsManager* m = self.Get()) m->OnTriggerEventInterAds();
+  };
+  ads->onVideoRewardAdsEvent = [self](const std::string& eventName) {
+    if (VornAnalyticsManager* m = self.Get()) m->OnTriggerEventVideoRewardAds(eventName);
+  };
+}
+
 void VornAnalyticsManager::OnTriggerEventInterAds() { OnEvent("InterAds"); }
 
 void VornAnalyticsManager::OnTriggerEventVideoRewardAds(std::string_view eventName) {

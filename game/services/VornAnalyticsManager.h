@@ -1,7 +1,8 @@
 #pragma once
 // Reports what the player does to the analytics service, keeps the retention dates, and takes
-// the three ad tuning values from remote configuration. On its first frame it applies the
-// stored start values, logs in, and starts the service's chain: dependency check (worker
+// the three ad tuning values from remote configuration. On its first frame it hooks itself to
+// the ads manager's interstitial and reward events, applies the stored start values, logs in,
+// and starts the service's chain: dependency check (worker
 // thread), defaults registered (main), fetch (worker), activation (main), ShowData (main).
 // Worker-thread steps only log and start the next step; the game's fields and the store are
 // written on the main thread only, from the hand-back queue drained in Update. The chain stops
@@ -70,6 +71,8 @@ class VornAnalyticsManager : public engine::Behaviour, public Analytics {
 
  private:
   AnalyticsService& Service() { return *m_service; }
+  // Sends the ads manager's interstitial and reward events here.
+  void ConnectAds();
   void LoadData();
   void InitializeRemoteConfig();
   void FetchDataAsync();

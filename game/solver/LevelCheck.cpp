@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "engine/json/JsonParse.h"
@@ -120,28 +121,36 @@ LevelCheck CheckLevelFile(const LevelFileRef& ref, const SolveOptions& options) 
 
 VariantCheck CheckVariants(const std::vector<LevelData>& authored,
                            const LevelRegenerate& regenerate, const SolveOptions& options) {
+  // Every batch is drawn from the authored levels alone, as the catalogue does.
+  std::vector<LevelData> catalogue = authored;
+  for (int batch = 0; batch < kVariantBatches; ++batch) {
+    std::vector<LevelData> variants = LevelCatalogue::Clone(authored, regenerate);
+    std::move(variants.begin(), variants.end(), std::back_inserter(catalogue));
+  }
+  return CheckCatalogueVariants(catalogue, static_cast<int>(authored.size()), options);
+}
+
+VariantCheck CheckCatalogueVariants(const std::vector<LevelData>& catalogue, int authored,
+                                    const SolveOptions& options) {
   VariantCheck vc;
-  vc.authored = static_cast<int>(authored.size());
+  vc.authored = authored;
+  const std::size_t first = static_cast<std::size_t>(authored);
   const std::size_t regenerated =
-      authored.size() > kFirstRegeneratedLevel ? authored.size() - kFirstRegeneratedLevel : 0;
+      first > kFirstRegeneratedLevel ? first - kFirstRegeneratedLevel : 0;
   vc.winnableByLevel.assign(regenerated, 0);
   SolveOptions plain = options;
   plain.model.takeWeaponOffer = false;
-  // Every batch is drawn from the authored levels alone, as the catalogue does.
-  for (int batch = 0; batch < kVariantBatches; ++batch) {
-    std::vector<LevelData> variants = LevelCatalogue::Clone(authored, regenerate);
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-      SolveResult r = Solve(variants[i], plain);
-      ++vc.variants;
-      if (r.Winnable()) {
-        ++vc.winnable;
-        ++vc.winnableByLevel[i];
-      } else if (r.status == SolveStatus::Unknown) {
-        ++vc.unknown;
-      }
+  for (std::size_t i = first; regenerated > 0 && i < catalogue.size(); ++i) {
+    SolveResult r = Solve(catalogue[i], plain);
+    ++vc.variants;
+    if (r.Winnable()) {
+      ++vc.winnable;
+      ++vc.winnableByLevel[(i - first) % regenerated];
+    } else if (r.status == SolveStatus::Unknown) {
+      ++vc.unknown;
     }
   }
-  vc.catalogue = vc.authored + vc.variants;
+  vc.catalogue = static_cast<int>(catalogue.size());
   return vc;
 }
 

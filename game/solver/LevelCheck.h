@@ -56,5 +56,9 @@ struct VariantCheck {
 // of re-rolls of every level from the 12th on) and solves every variant.
 VariantCheck CheckVariants(const std::vector<LevelData>& authored,
                            const LevelRegenerate& regenerate, const SolveOptions& options = {});
+// Solves the variants of a catalogue already built (its first `authored` levels are the
+// authored ones, then the seven batches).
+VariantCheck CheckCatalogueVariants(const std::vector<LevelData>& catalogue, int authored,
+                                    const SolveOptions& options = {});
 
 }  // namespace game

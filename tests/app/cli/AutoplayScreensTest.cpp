@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,28 @@ namespace {
 struct BotRun {
   int rc = -1;
   std::vector<std::string> lines;
+  std::vector<std::string> events;  // the names in analytics.jsonl, in order
 };
+
+std::vector<std::string> EventNames(const std::string& file) {
+  std::vector<std::string> names;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = line.find("\"name\":\"");
+    if (at == std::string::npos) continue;
+    at += 8;
+    names.push_back(line.substr(at, line.find('"', at) - at));
+  }
+  return names;
+}
+
+// The ad events in order.
+std::vector<std::string> AdEvents(const BotRun& r) {
+  std::vector<std::string> out;
+  for (const std::string& e : r.events)
+    if (e.find("Ads") != std::string::npos) out.push_back(e);
+  return out;
+}
 
 // Runs the binary; the data folder is kept (and `then`, a second command, runs in it) when
 // asked.
@@ -38,6 +60,7 @@ BotRun AutoplayScreens(const std::string& ads, const std::string& args,
     int status = pclose(p);
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  r.events = EventNames(std::string(tmpl) + "/analytics.jsonl");
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);
   return r;
@@ -76,6 +99,10 @@ TEST(AutoplayScreens, CollectsExactlyOneHundredPerWin) {
   }
   EXPECT_TRUE(Has(r.lines.back(), "\"wins\":12"));
   EXPECT_TRUE(Has(r.lines.back(), "\"coin_errors\":0"));
+  // Collecting asks for an interstitial; those shown (one per 35 s at most) reach analytics.
+  const std::vector<std::string> ads = AdEvents(r);
+  EXPECT_FALSE(ads.empty());
+  for (const std::string& e : ads) EXPECT_EQ(e, "InterAds");
   EXPECT_EQ(r.rc, 0);
 }
 
@@ -90,6 +117,13 @@ TEST(AutoplayScreens, WatchingTheAdPaysTheMultiplierOnce) {
     multiplied += rise > 100;
   }
   EXPECT_GE(multiplied, 8);
+  // Each paid ad sends the screen's reward event, then the ads manager's.
+  std::vector<std::string> expected;
+  for (int i = 0; i < multiplied; ++i) {
+    expected.push_back("RewardAds_DoubleGold");
+    expected.push_back("RewardAds_ALL");
+  }
+  EXPECT_EQ(AdEvents(r), expected);
   EXPECT_TRUE(Has(r.lines.front(), "\"level\":3,"));
   EXPECT_TRUE(Has(r.lines.back(), "\"coin_errors\":0"));
   EXPECT_EQ(r.rc, 0);

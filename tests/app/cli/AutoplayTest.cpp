@@ -1,8 +1,12 @@
 // The bot plays the real game through its pointer input and must end every
 // level as the solver predicts.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,22 +14,47 @@ namespace {
 
 struct BotRun {
   int rc = -1;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines;   // stdout
+  std::string log;                  // stderr
+  std::vector<std::string> events;  // the names in analytics.jsonl, in order
 };
 
-BotRun Autoplay(const std::string& args) {
-  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" autoplay " + args + " 2>/dev/null";
-  BotRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) {
-    std::string line(buf);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    r.lines.push_back(line);
+// The name field of each line of an analytics file.
+std::vector<std::string> EventNames(const std::string& file) {
+  std::vector<std::string> names;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = line.find("\"name\":\"");
+    if (at == std::string::npos) continue;
+    at += 8;
+    names.push_back(line.substr(at, line.find('"', at) - at));
   }
-  int status = pclose(p);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return names;
+}
+
+// The bot in a fresh data folder of its own (`globals` come before the subcommand).
+BotRun Autoplay(const std::string& args, const std::string& globals = "") {
+  BotRun r;
+  char tmpl[] = "/tmp/brawnix-autoplay-XXXXXX";
+  if (!mkdtemp(tmpl)) return r;
+  const std::string dir = tmpl;
+  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" --data-dir " + dir + " " + globals +
+                    " autoplay " + args + " 2>" + dir + "/log";
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) {
+      std::string line(buf);
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      r.lines.push_back(line);
+    }
+    int status = pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::ifstream log(dir + "/log");
+  r.log.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+  r.events = EventNames(dir + "/analytics.jsonl");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   return r;
 }
 
@@ -70,6 +99,42 @@ TEST(Autoplay, PlaysAFolderAsWrittenAndAgreesOnALevelNobodyCanWin) {
   EXPECT_TRUE(Has(r.lines[1], "\"result\":\"loss\""));
   EXPECT_EQ(Field(r.lines[1], "result"), Field(r.lines[1], "predicted"));
   EXPECT_EQ(r.rc, 0);
+}
+
+// Levels 51 to 89 are the first batch of re-rolled variants, made as the game makes them; the
+// bot plays them through the real input and they end as the solver foresees.
+TEST(Autoplay, AgreesWithTheSolverOnTheReRolledVariants) {
+  BotRun r = Autoplay("--from 51 --count 6", "--seed 4445");
+  EXPECT_NE(r.log.find("Level variants: 273 made"), std::string::npos) << r.log;
+  ASSERT_EQ(r.lines.size(), 7u) << r.log;
+  for (int i = 0; i < 6; ++i) {
+    const std::string& line = r.lines[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(Has(line, "\"level\":" + std::to_string(51 + i) + ","));
+    EXPECT_EQ(Field(line, "result"), Field(line, "predicted"));
+    EXPECT_EQ(Field(line, "power"), Field(line, "predicted_power"));
+  }
+  EXPECT_TRUE(Has(r.lines.back(), "\"disagreements\":0"));
+  EXPECT_EQ(r.rc, 0);
+}
+
+// The bot's run reports to analytics as the game does: the login, then each level's start
+// and win, each win with the level reached as a user property (the retention properties come
+// when the remote values have been fetched, so they are not counted).
+TEST(Autoplay, WritesTheGamesAnalytics) {
+  BotRun r = Autoplay("--from 4 --count 2");
+  ASSERT_EQ(r.rc, 0) << r.log;
+  std::vector<std::string> events;
+  int properties = 0;
+  for (const std::string& e : r.events)
+    if (e == "user_property")
+      ++properties;
+    else
+      events.push_back(e);
+  const std::vector<std::string> expected = {"login", "Init_Level_4", "Win_Level_4", "Init_Level_5",
+                                             "Win_Level_5"};
+  EXPECT_EQ(events, expected);
+  EXPECT_GE(properties, 2);
 }
 
 TEST(Autoplay, RefusesAFolderWithoutLevels) {

@@ -77,6 +77,18 @@ TEST(LevelsCommands, CheckFindsEveryCatalogueVariantWinnable) {
   EXPECT_EQ(plain.out.find("re-rolled to stay winnable"), std::string::npos);
 }
 
+// The variants come from the game's own scene: a content folder whose battlefield scene is
+// missing cannot make them, and the check says so instead of passing on nothing.
+TEST(LevelsCommands, CheckFailsWhenTheGamesCatalogueCannotBeMade) {
+  fs::path dir = fs::temp_directory_path() / ("brawnix_cli_noscene_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy(Content("levels"), dir / "levels");
+  Result r = Brawnix("levels check --content " + dir.string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(Brawnix("levels check --no-variants --content " + dir.string()).code, 0);
+  fs::remove_all(dir);
+}
+
 TEST(LevelsCommands, GenerateRepeatsWithASeedWhereverTheSeedIsGiven) {
   Result a = Brawnix("levels generate --level 20 --count 3 --seed 11");
   Result b = Brawnix("--seed 11 levels generate --level 20 --count 3");

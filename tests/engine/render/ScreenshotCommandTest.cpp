@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +23,53 @@ std::string TempPng(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
+// A fresh data folder for one run, so no test touches the player's own (or another's).
+struct DataFolder {
+  std::string path;
+  DataFolder() {
+    char tmpl[] = "/tmp/brawnix-shot-XXXXXX";
+    if (mkdtemp(tmpl)) path = tmpl;
+  }
+  ~DataFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string Arg() const { return " --data-dir " + path; }
+};
+
+struct Shot {
+  int rc = -1;
+  std::string out;  // stdout and stderr
+};
+
+Shot Screenshot(const std::string& args) {
+  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" " + args + " 2>&1";
+  Shot r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+  int status = pclose(p);
+  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// The colour at a pixel of a PNG, as 0xRRGGBB; 0 when it cannot be read.
+Uint32 PixelAt(const std::string& png, int x, int y) {
+  SDL_Surface* s = IMG_Load(png.c_str());
+  if (!s) return 0;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+  Uint32 c = static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x] & 0xffffff;
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
+  return c;
+}
+
 TEST(ScreenshotCommand, WritesAFrameOfTheRequestedSize) {
   std::string out = TempPng("brawnix_shot_test.png");
   std::remove(out.c_str());
-  ASSERT_EQ(RunBrawnix("screenshot " + out + " --size 120x200 --seconds 0.5"), 0);
+  DataFolder data;
+  ASSERT_EQ(RunBrawnix("screenshot " + out + " --size 120x200 --seconds 0.5" + data.Arg()), 0);
   SDL_Surface* s = IMG_Load(out.c_str());
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->w, 120);
@@ -39,6 +83,38 @@ TEST(ScreenshotCommand, WritesAFrameOfTheRequestedSize) {
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(s);
   std::remove(out.c_str());
+}
+
+// Without --scene the command takes the game itself, as a player launches it.
+TEST(ScreenshotCommand, TheDefaultSceneIsTheGame) {
+  DataFolder data;
+  const std::string out = data.path + "/shot.png";
+  Shot r = Screenshot("screenshot " + out + " --seconds 0.5" + data.Arg());
+  ASSERT_EQ(r.rc, 0) << r.out;
+  EXPECT_NE(r.out.find("(540x960, game, 0.50 s)"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(data.path + "/prefs.db"));  // the player's own store
+}
+
+// The shot takes --ads as the game does: the banner strip along the bottom is there when every
+// ad fills, and with ads off there is neither a banner nor a failed load.
+TEST(ScreenshotCommand, TakesTheAdNetworkOfTheRun) {
+  struct Case {
+    const char* ads;
+    bool banner;
+  };
+  for (const Case c : {Case{"always", true}, Case{"off", false}}) {
+    SCOPED_TRACE(c.ads);
+    DataFolder data;
+    const std::string out = data.path + "/shot.png";
+    Shot r = Screenshot("--ads " + std::string(c.ads) + " screenshot " + out + " --seconds 5" +
+                        data.Arg());
+    ASSERT_EQ(r.rc, 0) << r.out;
+    // The banner is a white card across the bottom; the ground there is green.
+    const Uint32 at = PixelAt(out, 95, 900);
+    const bool white = (at >> 16 & 0xff) > 0xf0 && (at >> 8 & 0xff) > 0xf0 && (at & 0xff) > 0xf0;
+    EXPECT_EQ(white, c.banner) << std::hex << at;
+    if (!c.banner) EXPECT_EQ(r.out.find("No fill"), std::string::npos) << r.out;
+  }
 }
 
 TEST(ScreenshotCommand, BadArgumentsFailWithoutWriting) {
