@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> clicks;
   cli.add_option("--frames", run.frames, "Stop after N frames")
       ->check(app::WholeNumber(0, 1'000'000'000));
-  cli.add_option("--seconds", run.seconds, "Stop after S seconds of the run (an ad that holds the game does not hold this clock)")
+  cli.add_option(
+         "--seconds", run.seconds,
+         "Stop after S seconds of the run (an ad that holds the game does not hold this clock)")
       ->check(app::FiniteNumber(0.0, 1e7));
   cli.add_option("--click", clicks,
                  "Scripted tap at X,Y (game-view pixels, 1080x1920) or on a node by path, "
