@@ -162,5 +162,8 @@ int main(int argc, char** argv) {
     world.Services().Set<game::AnalyticsService>(analytics);
     return built(world, services);
   };
-  return opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);
+  int rc = opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);
+  // A clean shutdown: the session's progress becomes the newest backup.
+  engine::Prefs().Backup();
+  return rc;
 }

@@ -145,7 +145,10 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   RunOptions run;
   run.render = o.render;
   int rc = o.window ? RunWindow(opts, build, run) : RunHeadless(opts, build, run);
-  if (o.screens) engine::SetPrefs(nullptr);  // the store closes with the run
+  if (o.screens) {
+    engine::Prefs().Backup();  // a clean shutdown
+    engine::SetPrefs(nullptr);  // the store closes with the run
+  }
   if (rc != 0) return rc;
   if (report.levels == 0) {
     std::fprintf(stderr, "autoplay: no level was played\n");

@@ -19,9 +19,8 @@ struct Launch {
   std::string output;  // stdout and stderr together
 };
 
-Launch Headless(const fs::path& dataDir) {
-  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" --headless --frames 1 --data-dir \"" +
-                    dataDir.string() + "\" 2>&1";
+Launch Brawnix(const std::string& args) {
+  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" " + args + " 2>&1";
   Launch r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -30,6 +29,60 @@ Launch Headless(const fs::path& dataDir) {
   int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+Launch Headless(const fs::path& dataDir) {
+  return Brawnix("--headless --frames 1 --data-dir \"" + dataDir.string() + "\"");
+}
+
+class DataFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("brawnix-folder-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  fs::path m_dir;
+};
+
+// The reset moves the live store aside: never under a running game, which would go on
+// writing into the moved file while the next start began anew.
+TEST_F(DataFolder, ResetRefusesWhileTheGameRunsAndShowOnlyReads) {
+  ASSERT_EQ(Headless(m_dir).code, 0);
+  int held = ::open((m_dir / "prefs.db.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  Launch reset = Brawnix("data reset --yes --data-dir \"" + m_dir.string() + "\"");
+  EXPECT_EQ(reset.code, 1);
+  EXPECT_NE(reset.output.find("the game is already running with the data folder " +
+                              m_dir.string() + "; quit it first"),
+            std::string::npos)
+      << reset.output;
+  EXPECT_TRUE(fs::exists(m_dir / "prefs.db"));
+  Launch show = Brawnix("data show --data-dir \"" + m_dir.string() + "\"");
+  EXPECT_EQ(show.code, 0) << show.output;
+  ::close(held);
+  reset = Brawnix("data reset --yes --data-dir \"" + m_dir.string() + "\"");
+  EXPECT_EQ(reset.code, 0) << reset.output;
+  EXPECT_FALSE(fs::exists(m_dir / "prefs.db"));
+}
+
+// The first session's progress is in a backup as soon as the first level is won, and at the
+// end: a damaged row then costs that row, not the session.
+TEST_F(DataFolder, AFirstSessionLeavesItsProgressInTheNewestBackup) {
+  Launch run = Brawnix("autoplay --screens --from 1 --count 1 --data-dir \"" + m_dir.string() +
+                       "\"");
+  ASSERT_EQ(run.code, 0) << run.output;
+  fs::remove(m_dir / "prefs.db");
+  for (const char* side : {"prefs.db-wal", "prefs.db-shm"}) fs::remove(m_dir / side);
+  // The store is gone: the next start brings it back from the newest backup.
+  ASSERT_EQ(Headless(m_dir).code, 0);
+  Launch show = Brawnix("data show --json --data-dir \"" + m_dir.string() + "\"");
+  EXPECT_NE(show.output.find("\"CurrentLevel\": 2"), std::string::npos) << show.output;
+  EXPECT_NE(show.output.find("\"Coin\": 100"), std::string::npos) << show.output;
 }
 
 TEST(DataFolderLock, ASecondLaunchSaysTheGameIsRunningAndExits) {

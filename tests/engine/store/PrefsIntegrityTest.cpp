@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "StoreTestSupport.h"
@@ -185,6 +186,38 @@ TEST_F(PrefsIntegrity, OneGamePerDataFolder) {
     EXPECT_TRUE(name == "prefs.db" || name == "prefs.db.lock" || name.starts_with("prefs.db.bak") ||
                 name.ends_with("-wal") || name.ends_with("-shm"))
         << name;
+}
+
+// Whatever sits where the lock belongs, the lock still works: a second open is refused, and
+// nothing outside the folder is touched.
+TEST_F(PrefsIntegrity, ALockThatIsNoFileIsReplacedAndStillKeepsOneGame) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+      {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+      {"dangling link", [](const fs::path& p) { fs::create_symlink(p.string() + "-nowhere", p); }},
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& n : Named("prefs.db")) fs::remove_all(Dir() / n);
+    c.make(File("prefs.db.lock"));
+    LogCapture log;
+    std::string error;
+    auto first = PrefsStore::Open(File(), error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->Path(), File());
+    EXPECT_TRUE(log.Contains("The lock " + File("prefs.db.lock").string() + " was"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File("prefs.db.lock"))));
+    auto second = PrefsStore::Open(File(), error);
+    EXPECT_FALSE(second);
+    EXPECT_NE(error.find("already running"), std::string::npos);
+    EXPECT_FALSE(fs::exists(File("prefs.db.lock-nowhere")));
+  }
+  EXPECT_TRUE(fs::exists("/dev/null"));
 }
 
 TEST_F(PrefsIntegrity, ALinkAtTheStoreIsNeverFollowed) {
