@@ -19,6 +19,7 @@
 #include "engine/store/PrefsImpl.h"
 #include "engine/store/PrefsLock.h"
 #include "engine/store/PrefsRestore.h"
+#include "engine/store/WalCheck.h"
 #include "engine/store/PrefsStore.h"
 
 namespace fs = std::filesystem;
@@ -451,6 +452,23 @@ Attempt Recreate(const fs::path& file, const fs::path& damaged) {
   return OpenExisting(file);
 }
 
+// SQLite replays a journal up to its first bad frame and drops the rest silently: say how much
+// that is, and keep a copy of the journal as it was.
+void WarnOfDamagedJournal(const fs::path& file) {
+  fs::path walFile = WithSuffix(file, "-wal");
+  WalReport wal = CheckWal(walFile);
+  if (wal.droppedCommits == 0) return;
+  fs::path copy = WithSuffix(walFile, ".broken-" + Timestamp());
+  std::error_code ec;
+  fs::copy_file(walFile, copy, ec);
+  Log::Warning("Prefs store journal " + walFile.string() + " is damaged at frame " +
+               std::to_string(wal.badFrame) +
+               (wal.droppedCommits == 1
+                    ? std::string(": the last saved change is lost")
+                    : ": the last " + std::to_string(wal.droppedCommits) + " saved changes are lost") +
+               (ec ? std::string() : " (a copy is kept as " + copy.string() + ")"));
+}
+
 // The player's progress as it is, but nothing written back: the file is copied into
 // memory and the run plays on from there.
 std::unique_ptr<PrefsStore::Impl> ReadOnlyCopy(sqlite3* file, const fs::path& path,
@@ -554,6 +572,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, std::string& 
   };
 
   bool backupCurrent = BackupIsCurrent(file);
+  WarnOfDamagedJournal(file);
   Attempt a = OpenExisting(file);
   // A restored or fresh file is not what the newest backup holds.
   if (a.health == Health::Missing || a.health == Health::Damaged) backupCurrent = false;
