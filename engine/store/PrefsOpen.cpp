@@ -452,6 +452,26 @@ Attempt Recreate(const fs::path& file, const fs::path& damaged) {
   return OpenExisting(file);
 }
 
+// SQLite opens a journal through a link and fails on a folder or FIFO: anything but a plain
+// file beside the store is moved out of the way first. False when it cannot be.
+bool ClearOddJournals(const fs::path& file) {
+  for (const char* side : {"-wal", "-shm"}) {
+    fs::path journal = WithSuffix(file, side);
+    struct stat st {};
+    if (::lstat(journal.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+    fs::path aside = WithSuffix(journal, ".broken-" + Timestamp());
+    std::error_code ec;
+    fs::rename(journal, aside, ec);
+    if (ec) return false;
+    Log::Warning("Prefs store journal " + journal.string() + " is " +
+                 (S_ISLNK(st.st_mode) ? "a symbolic link"
+                  : S_ISDIR(st.st_mode) ? "a folder"
+                                        : "not a regular file") +
+                 "; moved aside to " + aside.string());
+  }
+  return true;
+}
+
 // SQLite replays a journal up to its first bad frame and drops the rest silently: say how much
 // that is, and keep a copy of the journal as it was.
 void WarnOfDamagedJournal(const fs::path& file) {
@@ -571,6 +591,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, std::string& 
     return InMemoryInstead(file, reason);
   };
 
+  if (!ClearOddJournals(file)) return unlockInstead("cannot move its journal out of the way");
   bool backupCurrent = BackupIsCurrent(file);
   WarnOfDamagedJournal(file);
   Attempt a = OpenExisting(file);
