@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", std::string("brawnix ") + BRAWNIX_VERSION);
   app::GlobalOptions opts;
   std::vector<const CLI::Option*> globals = {
-      cli.add_option("--data-dir", opts.dataDir, "Where the player's progress is stored"),
+      cli.add_option("--data-dir", opts.dataDir, "Where the player's progress is stored")
+          ->check(app::NonEmptyPath()),
       cli.add_option("--content", opts.contentDir, "Content folder (levels, templates, sounds)"),
       cli.add_option("--seed", opts.seed, "Seed every random source, for repeatable runs")
           ->check(app::SeedNumber()),
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> clicks;
   cli.add_option("--frames", run.frames, "Stop after N frames")
       ->check(app::WholeNumber(0, 1'000'000'000));
-  cli.add_option("--seconds", run.seconds, "Stop after S seconds of game time")
+  cli.add_option("--seconds", run.seconds,
+                 "Stop after S seconds (game time; the pause under an ad counts too)")
       ->check(app::FiniteNumber(0.0, 1e7));
   cli.add_option("--click", clicks,
                  "Scripted tap at X,Y (game-view pixels, 1080x1920) or on a node by path, "

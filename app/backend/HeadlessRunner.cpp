@@ -59,7 +59,7 @@ int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOp
         // The last step is cut short so a time limit lands exactly.
         double step = kHeadlessStep;
         if (run.seconds >= 0) {
-          double left = run.seconds - session.World().TimeExact();
+          double left = run.seconds - session.Elapsed();
           if (left < step) step = left;
         }
         session.Tick(static_cast<float>(step));

@@ -40,7 +40,7 @@ std::optional<ScriptedClick> ParseClick(const std::string& text);
 
 struct RunOptions {
   int frames = -1;      // stop after this many frames (-1: no limit)
-  double seconds = -1;  // stop after this much game time (-1: no limit)
+  double seconds = -1;  // stop after this much time (-1: no limit); an ad's pause counts
   std::vector<ScriptedClick> clicks;
   bool render = false;      // headless: draw every frame offscreen
   std::string screenshot;   // headless: draw the last frame and save it here

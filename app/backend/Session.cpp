@@ -132,6 +132,7 @@ void Session::DueTaps(std::vector<Tap>& out) {
 void Session::Tick(float dt) {
   m_world->Tick(dt);
   ++m_frames;
+  m_elapsed += dt;
 }
 
 int Session::ExitCode(int rc) const {
@@ -143,7 +144,9 @@ int Session::ExitCode(int rc) const {
 bool Session::Finished() const {
   if (m_services.quitRequested) return true;
   if (m_run.frames >= 0 && m_frames >= m_run.frames) return true;
-  return m_run.seconds >= 0 && m_world->TimeExact() + 1e-9 >= m_run.seconds;
+  // The run's own time: the game's stands still under a full-screen ad, and a limit counted in
+  // it would never be reached while one is shown.
+  return m_run.seconds >= 0 && m_elapsed + 1e-9 >= m_run.seconds;
 }
 
 void Session::End() {

@@ -44,6 +44,8 @@ class Session {
   // Scripted clicks whose target could not be found: the run then fails, so
   // a bot or a check never passes on a tap that never happened.
   int MissedClicks() const { return m_missedClicks; }
+  // Seconds the run has fed the world, whatever its time scale.
+  double Elapsed() const { return m_elapsed; }
   // The run's exit code given the runner's own: a clean run with missed
   // clicks fails, with a line on stderr.
   int ExitCode(int rc) const;
@@ -59,6 +61,7 @@ class Session {
   std::vector<bool> m_clickDone;
   std::vector<engine::Vec2> m_pendingUps;
   int m_frames = 0;
+  double m_elapsed = 0;  // the steps fed to the world, before its time scale
   int m_missedClicks = 0;
   bool m_ended = false;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,8 +20,9 @@ struct Launch {
   std::string output;  // stdout and stderr together
 };
 
+// Bounded, so that a run that hangs fails instead of holding the test.
 Launch Brawnix(const std::string& args) {
-  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" " + args + " 2>&1";
+  std::string cmd = std::string("timeout -k 5 60 \"") + BRAWNIX_BIN + "\" " + args + " 2>&1";
   Launch r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -106,6 +108,35 @@ TEST(DataFolderLock, ASecondLaunchSaysTheGameIsRunningAndExits) {
   EXPECT_EQ(alone.code, 0) << alone.output;
   EXPECT_TRUE(fs::exists(dir / "prefs.db"));
   fs::remove_all(dir);
+}
+
+// An empty --data-dir would quietly mean the default folder; `paths` only looks.
+TEST_F(DataFolder, AnEmptyDataFolderIsRefusedAndPathsMakesNoFolder) {
+  Launch empty = Brawnix("--headless --frames 1 --data-dir \"\"");
+  EXPECT_EQ(empty.code, 2);
+  EXPECT_NE(empty.output.find("brawnix: --data-dir: wants a folder, not an empty name"),
+            std::string::npos)
+      << empty.output;
+  Launch sub = Brawnix("data show --data-dir \"\"");
+  EXPECT_EQ(sub.code, 2) << sub.output;
+
+  const fs::path later = m_dir / "later" / "brawnix";
+  Launch paths = Brawnix("paths --data-dir \"" + later.string() + "\"");
+  EXPECT_EQ(paths.code, 0);
+  EXPECT_NE(paths.output.find("data:    " + later.string() + " (not made yet)"), std::string::npos)
+      << paths.output;
+  EXPECT_FALSE(fs::exists(m_dir / "later"));
+}
+
+// A full-screen ad holds the game's time still; a run limit still ends the run.
+TEST_F(DataFolder, AHeadlessRunEndsOnTimeWhileAnAdIsShown) {
+  // Past level 3 the loading screen shows an app-open ad, which nothing closes here.
+  auto start = std::chrono::steady_clock::now();
+  Launch run = Brawnix("--headless --seconds 6 --level 5 --ads always --data-dir \"" +
+                       m_dir.string() + "\"");
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("Displayed app open ad"), std::string::npos) << run.output;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 }  // namespace
