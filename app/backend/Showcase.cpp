@@ -88,8 +88,9 @@ bool BuildShowcase(World& world, AppServices& services) {
     if (rig) {
       DressRig(*rig);
     } else {
-      Log::Warning("Showcase: no Humanoid template (templates/rig/Humanoid.json); a stand-in "
-                   "rig is shown");
+      Log::Warning(
+          "Showcase: no Humanoid template (templates/rig/Humanoid.json); a stand-in "
+          "rig is shown");
       StandInRig(world, *spot);
     }
   }

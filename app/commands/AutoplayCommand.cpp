@@ -146,7 +146,7 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   run.render = o.render;
   int rc = o.window ? RunWindow(opts, build, run) : RunHeadless(opts, build, run);
   if (o.screens) {
-    engine::Prefs().Backup();  // a clean shutdown
+    engine::Prefs().Backup();   // a clean shutdown
     engine::SetPrefs(nullptr);  // the store closes with the run
   }
   if (rc != 0) return rc;

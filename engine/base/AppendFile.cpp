@@ -26,9 +26,9 @@ bool AppendFile::Open(std::string& error) {
   if (m_fd >= 0) return true;
   // Non-blocking so that a FIFO cannot hold the open; read-write so that the last byte can be
   // looked at through the same descriptor.
-  int fd = ::open(m_file.c_str(),
-                  O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
-                  0600);
+  int fd =
+      ::open(m_file.c_str(),
+             O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) {
     int e = errno;
     if (e == ELOOP)
@@ -61,7 +61,8 @@ void AppendFile::Rotate() {
   // rename moves names, never what a link points to.
   std::filesystem::path oldest = Rotated(m_rotation.keep);
   ::unlink(oldest.c_str());
-  for (int n = m_rotation.keep - 1; n >= 1; --n) ::rename(Rotated(n).c_str(), Rotated(n + 1).c_str());
+  for (int n = m_rotation.keep - 1; n >= 1; --n)
+    ::rename(Rotated(n).c_str(), Rotated(n + 1).c_str());
   if (m_rotation.keep >= 1)
     ::rename(m_file.c_str(), Rotated(1).c_str());
   else

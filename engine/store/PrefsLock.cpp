@@ -30,8 +30,8 @@ bool ClearNonFile(const fs::path& lock, std::string& error) {
     fs::path aside = lock;
     aside += ".broken-" + std::to_string(::getpid());
     if (::rename(lock.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-      error = "the lock " + lock.string() + " is a folder and cannot be moved aside: " +
-              std::strerror(errno);
+      error = "the lock " + lock.string() +
+              " is a folder and cannot be moved aside: " + std::strerror(errno);
       return false;
     }
     Log::Warning("The lock " + lock.string() + " was a folder; moved aside to " + aside.string());
@@ -39,8 +39,8 @@ bool ClearNonFile(const fs::path& lock, std::string& error) {
   }
   const char* what = S_ISLNK(st.st_mode) ? "a symbolic link" : "not a regular file";
   if (::unlink(lock.c_str()) != 0 && errno != ENOENT) {
-    error = "the lock " + lock.string() + " is " + what + " and cannot be removed: " +
-            std::strerror(errno);
+    error = "the lock " + lock.string() + " is " + what +
+            " and cannot be removed: " + std::strerror(errno);
     return false;
   }
   Log::Warning("The lock " + lock.string() + " was " + std::string(what) + "; replaced");

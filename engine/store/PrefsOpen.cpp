@@ -19,8 +19,8 @@
 #include "engine/store/PrefsImpl.h"
 #include "engine/store/PrefsLock.h"
 #include "engine/store/PrefsRestore.h"
-#include "engine/store/WalCheck.h"
 #include "engine/store/PrefsStore.h"
+#include "engine/store/WalCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -342,10 +342,9 @@ std::string CreateFresh(const fs::path& tmp,
   if (rc != SQLITE_OK) {
     reason = Cause(db, rc);
   } else {
-    std::string sql = "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
-                      std::to_string(kApplicationId) +
-                      "; PRAGMA user_version=" + std::to_string(kPrefsSchemaVersion) + "; " +
-                      kPrefsSchema + ";";
+    std::string sql =
+        "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" + std::to_string(kApplicationId) +
+        "; PRAGMA user_version=" + std::to_string(kPrefsSchemaVersion) + "; " + kPrefsSchema + ";";
     if (RunAll(db, sql, reason) && (!fill || fill(db, reason))) RunAll(db, "COMMIT", reason);
   }
   sqlite3_close(db);
@@ -464,7 +463,7 @@ bool ClearOddJournals(const fs::path& file) {
     fs::rename(journal, aside, ec);
     if (ec) return false;
     Log::Warning("Prefs store journal " + journal.string() + " is " +
-                 (S_ISLNK(st.st_mode) ? "a symbolic link"
+                 (S_ISLNK(st.st_mode)   ? "a symbolic link"
                   : S_ISDIR(st.st_mode) ? "a folder"
                                         : "not a regular file") +
                  "; moved aside to " + aside.string());
@@ -483,9 +482,9 @@ void WarnOfDamagedJournal(const fs::path& file) {
   fs::copy_file(walFile, copy, ec);
   Log::Warning("Prefs store journal " + walFile.string() + " is damaged at frame " +
                std::to_string(wal.badFrame) +
-               (wal.droppedCommits == 1
-                    ? std::string(": the last saved change is lost")
-                    : ": the last " + std::to_string(wal.droppedCommits) + " saved changes are lost") +
+               (wal.droppedCommits == 1 ? std::string(": the last saved change is lost")
+                                        : ": the last " + std::to_string(wal.droppedCommits) +
+                                              " saved changes are lost") +
                (ec ? std::string() : " (a copy is kept as " + copy.string() + ")"));
 }
 

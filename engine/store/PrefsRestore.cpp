@@ -34,8 +34,8 @@ struct Row {
 struct Source {
   fs::path path;
   bool opened = false;
-  bool complete = false;  // its structure is sound and the whole table was read
-  std::string problem;    // why it is not complete
+  bool complete = false;            // its structure is sound and the whole table was read
+  std::string problem;              // why it is not complete
   std::map<std::string, Row> rows;  // the rows that verify
   std::set<std::string> damaged;    // keys of rows that fail their checks
   int seen = 0;
@@ -163,8 +163,8 @@ std::string KeyList(const std::vector<std::string>& keys) {
 
 bool Insert(sqlite3* into, const std::map<std::string, const Row*>& rows, std::string& reason) {
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(into, "INSERT INTO prefs(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)",
-                              -1, &s, nullptr);
+  int rc = sqlite3_prepare_v2(
+      into, "INSERT INTO prefs(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)", -1, &s, nullptr);
   for (const auto& [key, row] : rows) {
     if (rc != SQLITE_OK) break;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -223,7 +223,8 @@ bool RestoreRows(const fs::path& damaged, const std::vector<fs::path>& backups, 
       wanted.erase(key);
       taken.push_back(key);
     }
-    if (!taken.empty()) Log::Info("Prefs store restored from " + c.path.string() + ": " + KeyList(taken));
+    if (!taken.empty())
+      Log::Info("Prefs store restored from " + c.path.string() + ": " + KeyList(taken));
     if (!c.opened) continue;
     for (const std::string& key : c.damaged)
       if (!result.count(key)) wanted.insert(key);
@@ -237,7 +238,8 @@ bool RestoreRows(const fs::path& damaged, const std::vector<fs::path>& backups, 
   if (!lost.empty())
     Log::Warning("Prefs store lost " + KeyList(lost) + " (no backup holds a good copy)");
   if (!Insert(into, result, reason)) return false;
-  if (result.empty() && (!damaged.empty() || !backups.empty())) Log::Info("Prefs store starts fresh");
+  if (result.empty() && (!damaged.empty() || !backups.empty()))
+    Log::Info("Prefs store starts fresh");
   return true;
 }
 

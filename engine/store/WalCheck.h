@@ -7,10 +7,10 @@
 namespace engine {
 
 struct WalReport {
-  bool present = false;   // a journal with a valid header
-  int commits = 0;        // transactions SQLite will replay
-  int badFrame = 0;       // the first frame (from 1) that fails its check, 0 for none
-  int droppedCommits = 0; // transactions of this journal from that frame on
+  bool present = false;    // a journal with a valid header
+  int commits = 0;         // transactions SQLite will replay
+  int badFrame = 0;        // the first frame (from 1) that fails its check, 0 for none
+  int droppedCommits = 0;  // transactions of this journal from that frame on
 };
 
 WalReport CheckWal(const std::filesystem::path& walFile);

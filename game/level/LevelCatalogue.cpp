@@ -142,8 +142,8 @@ std::vector<LevelAsset> ReadLevelAssets(const std::string& levelsDir) {
         engine::Log::Error(asset.name + ": " + error + " (listed in " + index.SourceName() + ")");
       } else if (asset.text.empty()) {
         // Skipped like an unreadable one: every later level moves up by one, so say so.
-        engine::Log::Error(asset.name + ": empty file, skipped (listed in " +
-                           index.SourceName() + ")");
+        engine::Log::Error(asset.name + ": empty file, skipped (listed in " + index.SourceName() +
+                           ")");
       }
     }
     assets.push_back(std::move(asset));

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "engine/base/FileRead.h"
-
 #include "engine/json/JsonParse.h"
 #include "engine/json/JsonWriter.h"
 

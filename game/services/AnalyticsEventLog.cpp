@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "engine/base/FileRead.h"
-
 #include "engine/base/Log.h"
 #include "engine/json/JsonParse.h"
 #include "engine/json/JsonWriter.h"
@@ -58,8 +57,7 @@ void AnalyticsEventLog::Append(std::string_view time, std::string_view name,
 AnalyticsEventLog::Contents AnalyticsEventLog::Read(const std::filesystem::path& file) {
   Contents out;
   std::string text, error;
-  if (!engine::ReadFileCapped(file.string(), engine::kMaxJournalReadBytes, text, error))
-    return out;
+  if (!engine::ReadFileCapped(file.string(), engine::kMaxJournalReadBytes, text, error)) return out;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {

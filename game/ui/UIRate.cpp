@@ -67,7 +67,8 @@ void UIRate::LoadSettings() {
     if (v->IsString())
       into = v->AsString();
     else
-      engine::Log::Warning(settingsFile + ": " + key + ": expected a string; the screen's own is kept");
+      engine::Log::Warning(settingsFile + ": " + key +
+                           ": expected a string; the screen's own is kept");
   };
   text("ratingUri", ratingUri);
   text("appId", AndroidAppID);

@@ -59,8 +59,8 @@ TEST_F(DataFolder, ResetRefusesWhileTheGameRunsAndShowOnlyReads) {
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   Launch reset = Brawnix("data reset --yes --data-dir \"" + m_dir.string() + "\"");
   EXPECT_EQ(reset.code, 1);
-  EXPECT_NE(reset.output.find("the game is already running with the data folder " +
-                              m_dir.string() + "; quit it first"),
+  EXPECT_NE(reset.output.find("the game is already running with the data folder " + m_dir.string() +
+                              "; quit it first"),
             std::string::npos)
       << reset.output;
   EXPECT_TRUE(fs::exists(m_dir / "prefs.db"));
@@ -75,8 +75,8 @@ TEST_F(DataFolder, ResetRefusesWhileTheGameRunsAndShowOnlyReads) {
 // The first session's progress is in a backup as soon as the first level is won, and at the
 // end: a damaged row then costs that row, not the session.
 TEST_F(DataFolder, AFirstSessionLeavesItsProgressInTheNewestBackup) {
-  Launch run = Brawnix("autoplay --screens --from 1 --count 1 --data-dir \"" + m_dir.string() +
-                       "\"");
+  Launch run =
+      Brawnix("autoplay --screens --from 1 --count 1 --data-dir \"" + m_dir.string() + "\"");
   ASSERT_EQ(run.code, 0) << run.output;
   fs::remove(m_dir / "prefs.db");
   for (const char* side : {"prefs.db-wal", "prefs.db-shm"}) fs::remove(m_dir / side);

@@ -41,8 +41,8 @@ std::map<std::string, std::string> RawRows(const fs::path& file,
   if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
       SQLITE_OK) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT kind, quote(value), sum FROM prefs WHERE key = ?1", -1,
-                           &s, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT kind, quote(value), sum FROM prefs WHERE key = ?1", -1, &s,
+                           nullptr) == SQLITE_OK) {
       for (const std::string& key : keys) {
         sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_STATIC);
         if (sqlite3_step(s) == SQLITE_ROW) {
@@ -70,8 +70,10 @@ class PrefsFirstSession : public storetest::ScratchDir {
     return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : ScratchDir::Base();
   }
   std::set<std::string> Keys() const {
-    return {"CurrentLevel",     "Coin",          "FirstPlayGame",      "Used_Skin_HEAD_0",
-            "Used_Skin_SKIN_0", "Used_Skin_COSTUME_0", "Used_Skin_WEAPON_0"};
+    return {"CurrentLevel",      "Coin",
+            "FirstPlayGame",     "Used_Skin_HEAD_0",
+            "Used_Skin_SKIN_0",  "Used_Skin_COSTUME_0",
+            "Used_Skin_WEAPON_0"};
   }
   // Each key's value as text, "-" when absent.
   std::map<std::string, std::string> Values(PrefsStore& store) const {
