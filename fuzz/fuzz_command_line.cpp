@@ -9,9 +9,12 @@
 
 namespace {
 
+// A subcommand's own callback is where its tool runs (and owns what its options fill in), so it
+// is left in place: the parse stops as soon as a subcommand is read whole, before any tool
+// could run. CommandLine::Parse takes the stop as a finished run.
 void ParseOnly(CLI::App& app) {
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
-    sub->callback([] {});
+    sub->parse_complete_callback([] { throw CLI::Success(); });
     ParseOnly(*sub);
   }
 }
