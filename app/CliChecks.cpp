@@ -15,6 +15,14 @@
 
 namespace app {
 
+CLI::Validator NonEmptyPath() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return text.empty() ? "wants a folder, not an empty name" : "";
+      },
+      "");
+}
+
 CLI::Validator SeedNumber() {
   return CLI::Validator(
       [](std::string& text) -> std::string {

@@ -12,6 +12,8 @@ CLI::Validator SeedNumber();
 CLI::Validator WholeNumber(long long lo, long long hi);
 // A finite decimal number from lo to hi; "abc", "nan" and "inf" are refused.
 CLI::Validator FiniteNumber(double lo, double hi);
+// A folder name that is not empty: an empty one would quietly mean the default folder.
+CLI::Validator NonEmptyPath();
 
 // A picture file name the renderer can write: it must end in .png. Empty when it is fine,
 // else why not.

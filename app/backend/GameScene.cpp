@@ -17,15 +17,21 @@ namespace app {
 
 namespace {
 
+// Without it the game cannot be started.
+constexpr const char* kStartScreen = "screens/20_start";
+
 // After the battlefield: the HUD and the flow, then every screen of scenes/screens/ in name
-// order (each screen is its own file, on its own canvas).
+// order (each screen is its own file, on its own canvas). Whatever is named *.json there is
+// loaded, so that one that is no file fails with its name rather than go missing; the start
+// screen is always asked for.
 std::vector<std::string> GameScenes(const std::string& contentDir) {
   std::vector<std::string> scenes = {"hud", "game"};
-  std::vector<std::string> screens;
+  std::vector<std::string> screens = {kStartScreen};
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(contentDir + "/scenes/screens", ec))
-    if (e.is_regular_file() && e.path().extension() == ".json")
-      screens.push_back("screens/" + e.path().stem().string());
+  for (const auto& e : std::filesystem::directory_iterator(contentDir + "/scenes/screens", ec)) {
+    std::string name = "screens/" + e.path().stem().string();
+    if (e.path().extension() == ".json" && name != kStartScreen) screens.push_back(name);
+  }
   std::sort(screens.begin(), screens.end());
   scenes.insert(scenes.end(), screens.begin(), screens.end());
   return scenes;

@@ -24,6 +24,9 @@ bool OpenRunServices(const GlobalOptions& opts, const RunProfile& profile, std::
   return true;
 }
 
-void CloseRunServices() { engine::SetPrefs(nullptr); }
+void CloseRunServices() {
+  engine::Prefs().Backup();  // a clean shutdown; nothing for a store kept in memory
+  engine::SetPrefs(nullptr);
+}
 
 }  // namespace app

@@ -85,10 +85,14 @@ bool BuildShowcase(World& world, AppServices& services) {
     SceneNode* rig = services.content->Template("Humanoid")
                          ? services.content->Instantiate("Humanoid", spot)
                          : nullptr;
-    if (rig)
+    if (rig) {
       DressRig(*rig);
-    else
+    } else {
+      Log::Warning(
+          "Showcase: no Humanoid template (templates/rig/Humanoid.json); a stand-in "
+          "rig is shown");
       StandInRig(world, *spot);
+    }
   }
   return true;
 }

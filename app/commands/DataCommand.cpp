@@ -1,5 +1,7 @@
 // brawnix data show [--json]: the player's saved values, read without changing anything.
 // brawnix data reset --yes: starts over; the old store is kept beside it under a dated name.
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "app/CommandRegistry.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/store/DataDirectory.h"
+#include "engine/store/PrefsLock.h"
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/ItemSkinCatalogue.h"
@@ -205,6 +208,19 @@ int Reset(const app::GlobalOptions& opts, bool yes) {
                  dir.c_str());
     return 2;
   }
+  // Not under a running game, which would go on writing into the moved file.
+  std::string busy;
+  int lock = engine::LockStore(file, busy);
+  if (lock == -1) {
+    std::fprintf(stderr, "brawnix: %s; quit it first, then reset\n", busy.c_str());
+    return 1;
+  }
+  struct Unlock {
+    int fd;
+    ~Unlock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } unlock{lock};
   // The store with its journal, then its backups: left in place, the backups would bring the
   // old progress back at the next start.
   std::vector<std::string> suffixes = {"", "-wal", "-shm"};

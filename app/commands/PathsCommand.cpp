@@ -19,7 +19,10 @@ app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
     std::string content = app::ResolveContentDir(opts, &why);
     std::printf("binary:  %s\n", exe.c_str());
     std::printf("content: %s (%s)\n", content.c_str(), why.c_str());
-    std::printf("data:    %s\n", engine::DataDirectory(opts.dataDir).c_str());
+    // Only looks: the game makes the folder when it first saves.
+    std::filesystem::path data = engine::DataDirectoryPath(opts.dataDir);
+    std::printf("data:    %s%s\n", data.c_str(),
+                std::filesystem::is_directory(data, ec) ? "" : " (not made yet)");
     opts.exitCode = 0;
   });
 });

@@ -15,7 +15,8 @@ int AudioLibrary::LoadDirectory(const std::string& dir) {
   std::error_code ec;
   std::vector<fs::path> files;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
+    // Whatever is named *.json is read, so that one that is no file says so.
+    if (it->path().extension() == ".json") files.push_back(it->path());
   if (ec) {
     Log::Error("Sounds: cannot read " + dir + ": " + ec.message());
     return 0;

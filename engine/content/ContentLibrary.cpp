@@ -55,8 +55,11 @@ std::vector<ContentFile> ListJson(const std::string& root, std::string_view fold
   if (!fs::is_directory(base, ec)) return out;
   for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-    out.push_back({it->path().string(), fs::relative(it->path(), root, ec).generic_string(),
+    if (it->path().extension() != ".json") continue;
+    // Anything else named so (a folder, a FIFO, a link to a device or to nothing) is read too,
+    // and fails with a line that names it instead of vanishing from the content.
+    if (it->is_directory(ec)) it.disable_recursion_pending();
+    out.push_back({it->path().string(), it->path().lexically_relative(root).generic_string(),
                    it->path().stem().string()});
   }
   std::sort(out.begin(), out.end(),

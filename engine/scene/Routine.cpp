@@ -53,7 +53,7 @@ void* AllocateRoutineFrame(std::size_t size) {
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
   const std::size_t c = FrameClass(size);
   if (!kPoolFrames || c >= kFrameClasses) {
-    ::operator delete(frame, size);
+    ::operator delete(frame);  // unsized: clang does not enable sized deallocation by default
     return;
   }
   auto* f = static_cast<FreeFrame*>(frame);

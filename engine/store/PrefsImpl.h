@@ -27,6 +27,8 @@ struct PrefsStore::Impl {
   void Finalize();
   void Write(sqlite3_stmt* stmt, const char* what);
   bool Exec(sqlite3_stmt* stmt, const char* what);
+  // Backs up the file, or marks it to be done when the open scope ends (PrefsOpen.cpp).
+  void TakeBackup();
   bool Begin();
   void End(bool commit);
 
@@ -46,6 +48,7 @@ struct PrefsStore::Impl {
   int refused = 0;     // live scopes whose transaction could not start: their writes are dropped
   int lockFd = -1;     // the data folder's lock, held while the store is open
   std::string damage;  // a failed row found inside a transaction, recovered when it ends
+  bool backupWanted = false;  // asked for inside a transaction, taken when it ends
 };
 
 // The table every store holds; the kind column keeps the type of each value, the sum column the

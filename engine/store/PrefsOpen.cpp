@@ -10,13 +10,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 #include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
 #include "engine/store/PrefsCheck.h"
 #include "engine/store/PrefsImpl.h"
 #include "engine/store/PrefsLock.h"
+#include "engine/store/PrefsRestore.h"
 #include "engine/store/PrefsStore.h"
+#include "engine/store/WalCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -236,7 +240,7 @@ Attempt OpenExisting(const fs::path& file) {
 }
 
 // A read-only check of a backup file: empty when every row verifies, else why not.
-std::string CheckBackup(const fs::path& backup, sqlite3** keep = nullptr) {
+std::string CheckBackup(const fs::path& backup) {
   struct stat st {};
   if (::lstat(backup.c_str(), &st) != 0) return Errno("cannot look at it");
   if (!S_ISREG(st.st_mode)) return "not a regular file";
@@ -253,17 +257,13 @@ std::string CheckBackup(const fs::path& backup, sqlite3** keep = nullptr) {
     Attempt a = Inspect(db, false);
     if (a.health != Health::Good) reason = a.reason;
   }
-  if (keep && reason.empty()) {
-    *keep = db;
-    return reason;
-  }
   sqlite3_close(db);
   return reason;
 }
 
-// Moves `file` (and any -wal and -shm beside it) to <name>.broken-<time>. False when it
-// cannot be moved.
-bool SetAside(const fs::path& file, const std::string& reason) {
+// Moves `file` (and any -wal and -shm beside it) to <name>.broken-<time>, which it gives;
+// empty when it cannot be moved.
+fs::path SetAside(const fs::path& file, const std::string& reason) {
   fs::path base = WithSuffix(file, ".broken-" + Timestamp());
   std::error_code ec;
   for (int n = 2; Exists(base) || Exists(WithSuffix(base, "-wal")); ++n)
@@ -272,7 +272,7 @@ bool SetAside(const fs::path& file, const std::string& reason) {
   if (mainThere) {
     // rename moves a link itself, never what it points to.
     fs::rename(file, base, ec);
-    if (ec) return false;
+    if (ec) return {};
   }
   for (const char* side : {"-wal", "-shm"}) {
     fs::path from = WithSuffix(file, side);
@@ -280,20 +280,20 @@ bool SetAside(const fs::path& file, const std::string& reason) {
     fs::rename(from, WithSuffix(base, side), ec);
     if (ec) {
       fs::remove(from, ec);
-      if (ec && !mainThere) return false;
+      if (ec && !mainThere) return {};
     }
   }
   SyncFolder(file);
   Log::Warning("Prefs store " + file.string() + " is damaged (" + reason + "); moved aside to " +
                base.string());
-  return true;
+  return base;
 }
 
 // A -wal left without its database would be replayed into a new one: move it aside first.
 bool ClearOrphans(const fs::path& file) {
   if (Exists(file)) return true;
   if (Exists(WithSuffix(file, "-wal")) || Exists(WithSuffix(file, "-shm")))
-    return SetAside(file, "journal without its database");
+    return !SetAside(file, "journal without its database").empty();
   return true;
 }
 
@@ -312,21 +312,46 @@ bool Place(const fs::path& tmp, const fs::path& file) {
   return placed;
 }
 
-// An empty store at `tmp`; empty, or why it could not be made.
-std::string CreateFresh(const fs::path& tmp) {
+// Runs each statement of `sql`; false with the cause, read before the statement is finalized
+// (which clears the system error behind it).
+bool RunAll(sqlite3* db, const std::string& sql, std::string& reason) {
+  const char* next = sql.c_str();
+  while (next && *next) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, next, -1, &stmt, &next);
+    if (rc == SQLITE_OK && stmt) {
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      }
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) reason = Cause(db, rc);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+// A store at `tmp`, empty or filled by `fill` in the same transaction; empty, or why it could
+// not be made.
+std::string CreateFresh(const fs::path& tmp,
+                        const std::function<bool(sqlite3*, std::string&)>& fill = nullptr) {
   if (!CreateEmpty(tmp)) return Errno("cannot create " + tmp.string());
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-  if (rc == SQLITE_OK) {
+  std::string reason;
+  if (rc != SQLITE_OK) {
+    reason = Cause(db, rc);
+  } else {
     std::string sql =
         "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" + std::to_string(kApplicationId) +
-        "; PRAGMA user_version=" + std::to_string(kPrefsSchemaVersion) + "; " + kPrefsSchema +
-        "; COMMIT;";
-    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        "; PRAGMA user_version=" + std::to_string(kPrefsSchemaVersion) + "; " + kPrefsSchema + ";";
+    if (RunAll(db, sql, reason) && (!fill || fill(db, reason))) RunAll(db, "COMMIT", reason);
   }
-  std::string reason = rc == SQLITE_OK ? "" : "cannot write " + tmp.string() + ": " + Cause(db, rc);
   sqlite3_close(db);
-  if (!reason.empty()) RemoveQuietly(tmp);
+  if (!reason.empty()) {
+    RemoveQuietly(tmp);
+    return "cannot write " + tmp.string() + ": " + reason;
+  }
   return reason;
 }
 
@@ -408,40 +433,59 @@ bool AnyBackup(const fs::path& file) {
   return false;
 }
 
-// The file is gone or set aside: bring back the newest backup whose rows all verify, else start
-// fresh.
-Attempt Recreate(const fs::path& file, bool recovering) {
-  for (int i = 1; i <= kBackupCount; ++i) {
-    fs::path backup = BackupPath(file, i);
-    if (!Exists(backup)) continue;
-    sqlite3* db = nullptr;
-    std::string reason = CheckBackup(backup, &db);
-    if (!reason.empty()) {
-      Log::Warning("Prefs store backup " + backup.string() + " is damaged (" + reason +
-                   "); skipped");
-      continue;
-    }
-    fs::path tmp = UniqueName(file, "new");
-    bool copied = CopyInto(db, tmp, reason);
-    sqlite3_close(db);
-    if (!copied) {
-      Log::Warning("Prefs store cannot restore from " + backup.string() + " (" + reason + ")");
-      continue;
-    }
-    if (!Place(tmp, file)) return {nullptr, Health::Unusable, Errno("cannot replace the file")};
-    Attempt a = OpenExisting(file);
-    if (a.health == Health::Good) Log::Info("Prefs store restored from " + backup.string());
-    if (a.health != Health::Damaged) return a;
-    if (!SetAside(file, a.reason)) return {nullptr, Health::Unusable, "cannot move the file"};
-  }
+// The file is gone, or set aside at `damaged`: a new store of every row that still verifies
+// there, with the rest taken from the backups.
+Attempt Recreate(const fs::path& file, const fs::path& damaged) {
+  std::vector<fs::path> backups;
+  for (int i = 1; i <= kBackupCount; ++i)
+    if (Exists(BackupPath(file, i))) backups.push_back(BackupPath(file, i));
   fs::path tmp = UniqueName(file, "new");
-  if (std::string reason = CreateFresh(tmp); !reason.empty())
+  std::function<bool(sqlite3*, std::string&)> fill;
+  if (!damaged.empty() || !backups.empty())
+    fill = [&](sqlite3* db, std::string& reason) {
+      return RestoreRows(damaged, backups, db, reason);
+    };
+  if (std::string reason = CreateFresh(tmp, fill); !reason.empty())
     return {nullptr, Health::Unusable, reason};
   if (!Place(tmp, file)) return {nullptr, Health::Unusable, Errno("cannot put the file in place")};
-  Attempt a = OpenExisting(file);
-  if (a.health == Health::Good && recovering)
-    Log::Info("Prefs store " + file.string() + " starts fresh");
-  return a;
+  return OpenExisting(file);
+}
+
+// SQLite opens a journal through a link and fails on a folder or FIFO: anything but a plain
+// file beside the store is moved out of the way first. False when it cannot be.
+bool ClearOddJournals(const fs::path& file) {
+  for (const char* side : {"-wal", "-shm"}) {
+    fs::path journal = WithSuffix(file, side);
+    struct stat st {};
+    if (::lstat(journal.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+    fs::path aside = WithSuffix(journal, ".broken-" + Timestamp());
+    std::error_code ec;
+    fs::rename(journal, aside, ec);
+    if (ec) return false;
+    Log::Warning("Prefs store journal " + journal.string() + " is " +
+                 (S_ISLNK(st.st_mode)   ? "a symbolic link"
+                  : S_ISDIR(st.st_mode) ? "a folder"
+                                        : "not a regular file") +
+                 "; moved aside to " + aside.string());
+  }
+  return true;
+}
+
+// SQLite replays a journal up to its first bad frame and drops the rest silently: say how much
+// that is, and keep a copy of the journal as it was.
+void WarnOfDamagedJournal(const fs::path& file) {
+  fs::path walFile = WithSuffix(file, "-wal");
+  WalReport wal = CheckWal(walFile);
+  if (wal.droppedCommits == 0) return;
+  fs::path copy = WithSuffix(walFile, ".broken-" + Timestamp());
+  std::error_code ec;
+  fs::copy_file(walFile, copy, ec);
+  Log::Warning("Prefs store journal " + walFile.string() + " is damaged at frame " +
+               std::to_string(wal.badFrame) +
+               (wal.droppedCommits == 1 ? std::string(": the last saved change is lost")
+                                        : ": the last " + std::to_string(wal.droppedCommits) +
+                                              " saved changes are lost") +
+               (ec ? std::string() : " (a copy is kept as " + copy.string() + ")"));
 }
 
 // The player's progress as it is, but nothing written back: the file is copied into
@@ -495,7 +539,7 @@ void PrefsStore::Impl::Recover(const std::string& why) {
   sqlite3_close(db);
   db = nullptr;
   Attempt a{nullptr, Health::Unusable, "cannot move the damaged file"};
-  if (SetAside(path, why)) a = Recreate(path, true);
+  if (fs::path aside = SetAside(path, why); !aside.empty()) a = Recreate(path, aside);
   std::string reason = a.reason;
   if (a.health == Health::Good) {
     db = a.db;
@@ -513,6 +557,25 @@ void PrefsStore::Impl::Recover(const std::string& why) {
   }
 }
 
+void PrefsStore::Impl::TakeBackup() {
+  if (path.empty() || sqlite3_db_readonly(db, "main") == 1) return;
+  if (depth > 0) {
+    backupWanted = true;
+    return;
+  }
+  backupWanted = false;
+  if (BackupIsCurrent(path)) return;
+  Attempt a = Inspect(db, true);
+  if (a.health == Health::Damaged) {
+    Recover(a.reason);
+    if (path.empty()) return;
+  } else if (a.health != Health::Good) {
+    Log::Warning("Prefs store backup of " + path.string() + " skipped: " + a.reason);
+    return;
+  }
+  RotateBackups(db, path);
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, std::string& error) {
   error.clear();
   if (file.empty()) return InMemoryInstead(file, "no file name");
@@ -527,16 +590,19 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, std::string& 
     return InMemoryInstead(file, reason);
   };
 
+  if (!ClearOddJournals(file)) return unlockInstead("cannot move its journal out of the way");
   bool backupCurrent = BackupIsCurrent(file);
+  WarnOfDamagedJournal(file);
   Attempt a = OpenExisting(file);
   // A restored or fresh file is not what the newest backup holds.
   if (a.health == Health::Missing || a.health == Health::Damaged) backupCurrent = false;
   if (a.health == Health::Missing) {
     if (AnyBackup(file)) Log::Warning("Prefs store " + file.string() + " is missing");
-    a = Recreate(file, AnyBackup(file));
+    a = Recreate(file, {});
   } else if (a.health == Health::Damaged) {
-    if (!SetAside(file, a.reason)) return unlockInstead("cannot move the damaged file");
-    a = Recreate(file, true);
+    fs::path aside = SetAside(file, a.reason);
+    if (aside.empty()) return unlockInstead("cannot move the damaged file");
+    a = Recreate(file, aside);
   }
   if (a.health == Health::ReadOnly) {
     std::string reason;

@@ -148,6 +148,7 @@ void PrefsStore::Impl::End(bool commitIt) {
     damage.clear();
     Recover(why);
   }
+  if (backupWanted) TakeBackup();
 }
 
 PrefsStore::PrefsStore(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -253,6 +254,8 @@ void PrefsStore::DeleteKey(std::string_view key) {
 }
 
 void PrefsStore::DeleteAll() { m_impl->Write(m_impl->removeAll, "delete all"); }
+
+void PrefsStore::Backup() { m_impl->TakeBackup(); }
 
 std::filesystem::path PrefsStore::Path() const { return m_impl->path; }
 

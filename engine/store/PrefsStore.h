@@ -62,6 +62,13 @@ class PrefsStore {
     bool m_refused = false;  // it could not start, so our writes are dropped
   };
 
+  // Copies the store to its newest backup now, when it changed since that was taken: the game
+  // calls it after the first level it completes and at a clean shutdown, so that a damaged row
+  // comes back from a recent copy. The rows are checked first (damage is recovered instead of
+  // copied). Inside a scope it waits for the outermost scope to end. Nothing for a store in
+  // memory or one opened read-only.
+  void Backup();
+
   // The store file; empty for an in-memory store.
   std::filesystem::path Path() const;
 

@@ -55,6 +55,8 @@ bool UIShop::LoadCatalogue() {
 }
 
 void UIShop::Init() {
+  // The default pieces of every category are put on together.
+  engine::PrefsStore::Scope scope(engine::Prefs());
   for (ItemList* list : {&headItemDatas, &skinItemDatas, &costumeItemDatas, &weaponItemDatas}) {
     ItemSkinData* byDefault = nullptr;
     bool anyUsed = false;
@@ -66,6 +68,7 @@ void UIShop::Init() {
     }
     if (!anyUsed && byDefault) byDefault->SetUsed(true);
   }
+  scope.Commit();
   ReloadPlayerSkin();
 }
 

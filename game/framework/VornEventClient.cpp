@@ -17,8 +17,9 @@ bool Gone(const typename List::value_type& l) {
 
 template <class Map>
 void DropGone(Map& map) {
-  for (auto& [name, list] : map)
-    std::erase_if(list, [](const auto& l) { return Gone<std::decay_t<decltype(list)>>(l); });
+  // The list type by name: clang 14 refuses a structured binding named inside a lambda.
+  using List = typename Map::mapped_type;
+  for (auto& [name, list] : map) std::erase_if(list, [](const auto& l) { return Gone<List>(l); });
 }
 
 // Drops the listeners of a destroyed node or behaviour at once, so what they

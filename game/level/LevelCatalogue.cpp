@@ -140,6 +140,10 @@ std::vector<LevelAsset> ReadLevelAssets(const std::string& levelsDir) {
                                   error)) {
         if (error.rfind("cannot open", 0) == 0) error = "cannot open";
         engine::Log::Error(asset.name + ": " + error + " (listed in " + index.SourceName() + ")");
+      } else if (asset.text.empty()) {
+        // Skipped like an unreadable one: every later level moves up by one, so say so.
+        engine::Log::Error(asset.name + ": empty file, skipped (listed in " + index.SourceName() +
+                           ")");
       }
     }
     assets.push_back(std::move(asset));

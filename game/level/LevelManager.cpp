@@ -47,6 +47,12 @@ void LevelManager::NextLevel() {
   Push();
   m_catalogue.NextLevel();
   Pull();
+  // The first level won this run is worth a backup: until then the newest one is what the
+  // run started from (for a new player, an empty store).
+  if (!m_backedUp) {
+    m_backedUp = true;
+    if (auto* store = GetWorld().Services().Find<engine::PrefsStore>()) store->Backup();
+  }
 }
 
 void LevelManager::LoadLevelAssetDatas() {

@@ -54,6 +54,7 @@ class LevelManager : public engine::Behaviour {
   LevelRegenerate Regenerate() const;
 
   LevelCatalogue m_catalogue;
+  bool m_backedUp = false;  // the first advance of this run took its backup
 };
 
 }  // namespace game

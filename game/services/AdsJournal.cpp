@@ -8,16 +8,13 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <sstream>
 
+#include "engine/base/FileRead.h"
 #include "engine/json/JsonParse.h"
 #include "engine/json/JsonWriter.h"
 
 namespace game {
-
-AdsJournal::~AdsJournal() {
-  if (m_fd >= 0) ::close(m_fd);
-}
 
 std::string AdsJournal::NowUtc() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -45,53 +42,19 @@ std::string AdsJournal::ToLine(const AdsRecord& r) {
   return line;
 }
 
-bool AdsJournal::Open(std::string& error) {
-  if (m_fd >= 0) return true;
-  int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = m_path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
-  // A line cut short by an earlier crash must not swallow the next one.
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-    int rd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    char last = '\n';
-    if (rd >= 0) {
-      if (::pread(rd, &last, 1, st.st_size - 1) != 1) last = '\n';
-      ::close(rd);
-    }
-    if (last != '\n' && ::write(fd, "\n", 1) != 1) {
-      error = m_path + ": cannot write: " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-  }
-  m_fd = fd;
-  return true;
-}
-
 bool AdsJournal::Append(const AdsRecord& record, std::string& error) {
-  if (!Open(error)) return false;
-  const std::string line = ToLine(record);
-  // One write per line; O_APPEND puts it at the end even with a second writer.
-  ssize_t n;
-  do {
-    n = ::write(m_fd, line.data(), line.size());
-  } while (n < 0 && errno == EINTR);
-  if (n == static_cast<ssize_t>(line.size())) return true;
-  error = m_path + (n < 0 ? std::string(": cannot write: ") + std::strerror(errno)
-                          : std::string(": short write"));
-  if (n > 0) {
-    // Close the torn line so the next record starts on its own.
-    (void)!::write(m_fd, "\n", 1);
-  }
+  std::string why;
+  if (m_file.Append(ToLine(record), why)) return true;
+  if (!m_failed) error = why;
+  m_failed = true;
   return false;
 }
 
 std::vector<AdsRecord> AdsJournal::Read(const std::string& path) {
   std::vector<AdsRecord> out;
-  std::ifstream in(path, std::ios::binary);
+  std::string text, error;
+  if (!engine::ReadFileCapped(path, engine::kMaxJournalReadBytes, text, error)) return out;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     // A last line without its newline was cut short.

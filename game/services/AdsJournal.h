@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AppendFile.h"
+
 namespace game {
 
 struct AdsRecord {
@@ -23,25 +25,24 @@ struct AdsRecord {
 
 class AdsJournal {
  public:
-  explicit AdsJournal(std::string path) : m_path(std::move(path)) {}
-  ~AdsJournal();
-  AdsJournal(const AdsJournal&) = delete;
-  AdsJournal& operator=(const AdsJournal&) = delete;
+  explicit AdsJournal(std::string path, engine::AppendFile::Rotation rotation = {})
+      : m_path(std::move(path)), m_file(m_path, rotation) {}
 
-  // False (with the reason in `error`) when the line could not be written.
+  // False when the line could not be written; the reason is in `error` the first time only,
+  // so that a file the game cannot use is reported once, not at every ad.
   bool Append(const AdsRecord& record, std::string& error);
   const std::string& Path() const { return m_path; }
 
   static std::string ToLine(const AdsRecord& record);  // with the newline
-  // Every whole, well-formed line; damaged lines are skipped.
+  // Every whole, well-formed line; damaged lines are skipped, and a file that is no regular
+  // file or too large reads as empty.
   static std::vector<AdsRecord> Read(const std::string& path);
   static std::string NowUtc();
 
  private:
-  bool Open(std::string& error);
-
   std::string m_path;
-  int m_fd = -1;
+  engine::AppendFile m_file;
+  bool m_failed = false;
 };
 
 }  // namespace game

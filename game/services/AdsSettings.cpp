@@ -1,9 +1,8 @@
 #include "game/services/AdsSettings.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
+#include "engine/base/FileRead.h"
 #include "engine/json/JsonParse.h"
 #include "engine/json/JsonReader.h"
 
@@ -132,10 +131,10 @@ AdsSettingsResult ParseAdsSettings(std::string_view text, std::string_view sourc
 }
 
 AdsSettingsResult LoadAdsSettings(const std::string& path, std::string_view sourceName) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, std::string(sourceName) + ": cannot open"};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {std::nullopt, std::string(sourceName) + ": cannot read"};
+  // A folder, FIFO or device in its place, or a huge file: an error, never a hang or a crash.
+  std::string text, error;
+  if (!engine::ReadFileCapped(path, engine::kJsonMaxFileBytes, text, error))
+    return {std::nullopt, std::string(sourceName) + ": " + error};
   return ParseAdsSettings(text, sourceName);
 }
 

@@ -6,46 +6,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
 #include "engine/json/JsonParse.h"
 #include "engine/json/JsonWriter.h"
 
 namespace game {
 
-AnalyticsEventLog::AnalyticsEventLog(std::filesystem::path file, std::string session)
-    : m_file(std::move(file)), m_session(std::move(session)) {}
-
-AnalyticsEventLog::~AnalyticsEventLog() {
-  if (m_fd >= 0) ::close(m_fd);
-}
-
-bool AnalyticsEventLog::Open() {
-  if (m_fd >= 0) return true;
-  if (m_failed || m_file.empty()) return false;
-  m_fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (m_fd < 0) {
-    m_failed = true;
-    engine::Log::Warning("Analytics events are not kept: cannot open " + m_file.string() + ": " +
-                         std::strerror(errno));
-    return false;
-  }
-  // A line cut short by an earlier crash is closed here, so ours start on a line of their own.
-  struct stat st {};
-  if (::fstat(m_fd, &st) == 0 && st.st_size > 0) {
-    int rd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
-    char last = '\n';
-    if (rd >= 0) {
-      if (::pread(rd, &last, 1, st.st_size - 1) != 1) last = '\n';
-      ::close(rd);
-    }
-    if (last != '\n' && ::write(m_fd, "\n", 1) != 1) {
-      // Nothing more to do: the reader skips the joined line.
-    }
-  }
-  return true;
-}
+AnalyticsEventLog::AnalyticsEventLog(std::filesystem::path file, std::string session,
+                                     engine::AppendFile::Rotation rotation)
+    : m_file(std::move(file)), m_session(std::move(session)), m_out(m_file, rotation) {}
 
 namespace {
 
@@ -73,20 +45,20 @@ void AnalyticsEventLog::Append(std::string_view time, std::string_view name,
   std::string line = w.Take();
   line += '\n';
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (!Open()) return;
+  if (m_failed) return;
   // One call per line: the kernel appends it whole or, on a crash, cuts only this line.
-  ssize_t n = ::write(m_fd, line.data(), line.size());
-  if (n != static_cast<ssize_t>(line.size()) && !m_failed) {
+  std::string error;
+  if (!m_out.Append(line, error)) {
     m_failed = true;
-    engine::Log::Warning("Analytics events are not kept: writing " + m_file.string() + " failed");
-    ::close(m_fd);
-    m_fd = -1;
+    engine::Log::Warning("Analytics events are not kept this run: " + error);
   }
 }
 
 AnalyticsEventLog::Contents AnalyticsEventLog::Read(const std::filesystem::path& file) {
   Contents out;
-  std::ifstream in(file, std::ios::binary);
+  std::string text, error;
+  if (!engine::ReadFileCapped(file.string(), engine::kMaxJournalReadBytes, text, error)) return out;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;

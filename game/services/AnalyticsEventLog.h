@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/base/AppendFile.h"
 #include "engine/json/JsonValue.h"
 
 namespace game {
@@ -27,9 +28,10 @@ class AnalyticsEventLog {
  public:
   static constexpr std::string_view UserPropertyLine = "user_property";
 
-  // An empty path keeps nothing.
-  AnalyticsEventLog(std::filesystem::path file, std::string session);
-  ~AnalyticsEventLog();
+  // An empty path keeps nothing. A file the game cannot use (a link, a FIFO, a folder) is
+  // reported once and the game goes on without it.
+  AnalyticsEventLog(std::filesystem::path file, std::string session,
+                    engine::AppendFile::Rotation rotation = {});
   AnalyticsEventLog(const AnalyticsEventLog&) = delete;
   AnalyticsEventLog& operator=(const AnalyticsEventLog&) = delete;
 
@@ -47,16 +49,15 @@ class AnalyticsEventLog {
     std::vector<Record> records;
     int skipped = 0;  // damaged lines left out
   };
-  // Every whole record of a file; a missing file has none.
+  // Every whole record of a file; a missing file, or one that is no regular file or too
+  // large, has none.
   static Contents Read(const std::filesystem::path& file);
 
  private:
-  bool Open();
-
   std::filesystem::path m_file;
   std::string m_session;
   std::mutex m_mutex;  // events may come from any thread
-  int m_fd = -1;
+  engine::AppendFile m_out;
   bool m_failed = false;
 };
 

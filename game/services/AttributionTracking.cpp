@@ -23,8 +23,8 @@ std::string AttributionTracking::JournalPath() const {
 void AttributionTracking::Write(const AdsRecord& record) {
   if (!m_journal) m_journal = std::make_unique<AdsJournal>(JournalPath());
   std::string error;
-  if (!m_journal->Append(record, error))
-    engine::Log::Info("Attribution record not written: " + error);
+  if (!m_journal->Append(record, error) && !error.empty())
+    engine::Log::Warning("Ad records are not kept this run: " + error);
 }
 
 void AttributionTracking::LogEvent(const std::string& eventName) {

@@ -133,6 +133,11 @@ std::string Reason(const char* what) { return std::string(what) + ": " + std::st
 NotificationFileRead ReadNotificationFile(const fs::path& file) {
   NotificationFileRead result;
   std::error_code ec;
+  // Written by replacing the name, never through a link: read so too.
+  if (fs::is_symlink(fs::symlink_status(file, ec))) {
+    result.error = file.string() + ": a symbolic link, not followed";
+    return result;
+  }
   if (!fs::exists(file, ec) && !ec) {
     result.ok = true;
     result.missing = true;

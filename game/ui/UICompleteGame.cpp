@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/ui/RawImage.h"
 #include "game/battle/PlayerUI.h"
 #include "game/economy/DataManager.h"
@@ -167,11 +168,19 @@ void UICompleteGame::GrantCoins(float coins) {
   m_granted = coins;
 }
 
+void UICompleteGame::CollectAndGoOn(float coins) {
+  // The reward and the next level are saved together: a game killed between the two would
+  // otherwise pay the level again when it is replayed.
+  engine::PrefsStore::Scope scope(engine::Prefs());
+  GrantCoins(coins);
+  if (GameController* gc = GameController::Instance) gc->NextAndInitLevel();
+  scope.Commit();
+}
+
 void UICompleteGame::OnButtonGetGold() {
   if (!m_isWin || !TakeTap()) return;
   ButtonSound();
-  GrantCoins(m_gold);
-  if (GameController* gc = GameController::Instance) gc->NextAndInitLevel();
+  CollectAndGoOn(m_gold);
   if (UICommon* hud = UICommon::Instance) hud->ReloadCoin(true);
   Hide();
   if (VornAdsManager* ads = VornAdsManager::Instance) ads->ShowInterstitial();
@@ -186,8 +195,7 @@ void UICompleteGame::OnButtonGetMoreGold() {
   if (LuckySpin* dial = luckySpin.Get()) dial->Stop();
   AskRewarded(
       [this, multiplier] {
-        GrantCoins(m_gold * multiplier);
-        if (GameController* gc = GameController::Instance) gc->NextAndInitLevel();
+        CollectAndGoOn(m_gold * multiplier);
         if (UICommon* hud = UICommon::Instance) hud->ReloadCoin(true);
         Hide();
       },

@@ -63,6 +63,8 @@ class UICompleteGame : public Vorn::VornBehaviour {
   float LastGrant() const { return m_granted; }
 
  private:
+  // Pays `coins` and builds the next level, saved as one.
+  void CollectAndGoOn(float coins);
   engine::Routine IEShow();
   // True (and the opening used) when a tap may act now.
   bool TakeTap();

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/BackKey.h"
 #include "engine/scene/TypeInfo.h"
+#include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/ui/FreeSpinTimer.h"
 #include "game/ui/ScreenActions.h"
@@ -114,8 +115,13 @@ void UILuckyWheel::OnRewardSpin() {
 }
 
 void UILuckyWheel::OnFreeSpinEnded(int index) {
-  GetGiftAt(index);
-  DataManager::SetFreeSpinTime(DataManager::TimeText(Now()));
+  {
+    // The gift and the start of the wait land together: never a gift whose spin stays free.
+    engine::PrefsStore::Scope scope(engine::Prefs());
+    GetGiftAt(index);
+    DataManager::SetFreeSpinTime(DataManager::TimeText(Now()));
+    scope.Commit();
+  }
   m_spinActive = false;
   ShowFreeSpinButton(false);
 }

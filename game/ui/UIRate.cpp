@@ -60,10 +60,18 @@ void UIRate::LoadSettings() {
                          (doc ? settingsFile + ": not an object" : doc.Error()));
     return;
   }
-  if (const engine::JsonValue* v = doc.Root().Find("ratingUri"); v && v->IsString())
-    ratingUri = v->AsString();
-  if (const engine::JsonValue* v = doc.Root().Find("appId"); v && v->IsString())
-    AndroidAppID = v->AsString();
+  // A value of the wrong kind says so and keeps what the screen had.
+  auto text = [&](const char* key, std::string& into) {
+    const engine::JsonValue* v = doc.Root().Find(key);
+    if (!v) return;
+    if (v->IsString())
+      into = v->AsString();
+    else
+      engine::Log::Warning(settingsFile + ": " + key +
+                           ": expected a string; the screen's own is kept");
+  };
+  text("ratingUri", ratingUri);
+  text("appId", AndroidAppID);
 }
 
 std::string UIRate::BuildUrl(std::string_view uriTemplate, std::string_view appId) {

@@ -18,6 +18,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/PrefsStore.h"
+#include "engine/store/WalCheck.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/economy/DataManager.h"
@@ -231,6 +232,22 @@ TEST_F(CompleteScreenTest, CollectPaysTheRewardOnceAndStartsTheNextLevel) {
   EXPECT_FALSE(screen->ButtonGetGold->Node()->ActiveInHierarchy()) << "the panel has gone";
   ASSERT_TRUE(RunUntil([&] { return Gc()->Started(); }, 20)) << "level 4 is played";
   EXPECT_EQ(game::DataManager::GetCurrentLevel(), 4);
+}
+
+// The reward and the level advance are one transaction of the store: a game killed between
+// two separate saves would pay the level again when it is replayed.
+TEST_F(CompleteScreenTest, CollectSavesTheRewardAndTheNextLevelAsOne) {
+  const std::filesystem::path file = std::filesystem::path(folder) / "prefs.db";
+  engine::SetPrefs(engine::PrefsStore::Open(file));
+  Build(3);
+  EndLevel(true);
+  const float before = Coins();
+  const int saves = engine::CheckWal(file.string() + "-wal").commits;
+  screen->OnButtonGetGold();
+  EXPECT_EQ(engine::CheckWal(file.string() + "-wal").commits, saves + 1);
+  EXPECT_EQ(Coins(), before + 100);
+  EXPECT_EQ(game::DataManager::GetCurrentLevel(), 4);
+  engine::SetPrefs(nullptr);
 }
 
 TEST_F(CompleteScreenTest, MoreGoldPaysTheMultiplierUnderThePointerAtTheTapOnce) {

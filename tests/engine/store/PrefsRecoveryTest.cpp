@@ -89,45 +89,72 @@ class PrefsRecovery : public storetest::ScratchDir {
     EXPECT_EQ(store->GetInt("after"), v);
     EXPECT_EQ(log.Lines().size(), 0u);
   }
+
+  // Every filler value as the sessions wrote it.
+  void ExpectFill(PrefsStore& store) {
+    for (int i = 0; i < 60; ++i)
+      EXPECT_EQ(store.GetString("fill" + std::to_string(i)), std::string(200, 'a' + i % 26)) << i;
+  }
 };
 
-TEST_F(PrefsRecovery, DamagedFileIsSetAsideAndTheNewestBackupRestored) {
-  for (const auto& damage : kDamages) {
+// What a damage leaves readable of the file: nothing, every row, some rows, or whatever SQLite
+// still finds (a file cut short is refused whole or in part, depending on where pages sit).
+enum class Readable { Nothing, Everything, Part, Any };
+const Readable kReadable[] = {Readable::Nothing,    Readable::Nothing, Readable::Any,
+                              Readable::Everything, Readable::Part,    Readable::Nothing};
+
+TEST_F(PrefsRecovery, ADamagedFileKeepsWhatVerifiesAndTakesTheRestFromTheNewestBackup) {
+  static_assert(std::size(kDamages) == std::size(kReadable));
+  for (std::size_t d = 0; d < std::size(kDamages); ++d) {
+    const Damage& damage = kDamages[d];
     SCOPED_TRACE(damage.name);
     fs::remove_all(Dir());
     fs::create_directories(Dir());
-    Sessions({1, 2});
+    Sessions({1, 2});  // the file holds 2; .bak1, taken when the second session opened, 1
     damage.apply(File());
     WriteAll(File("prefs.db-wal"), {'w'});  // a stray journal must travel with its file
 
     LogCapture log;
     auto store = PrefsStore::Open(File());
     EXPECT_EQ(store->Path(), File());
-    EXPECT_EQ(store->GetInt("v"), 1);  // what the last good open saw
+    auto restored = storetest::RestoredKeys(log);
+    // A value is the file's own unless the log says where it came from instead.
+    EXPECT_EQ(store->GetInt("v"), restored.count("v") ? 1 : 2);
+    for (const auto& [key, from] : restored) EXPECT_EQ(from, File("prefs.db.bak1").string());
+    ExpectFill(*store);
+    if (kReadable[d] == Readable::Nothing) EXPECT_EQ(restored.size(), 61u);
+    if (kReadable[d] == Readable::Everything) EXPECT_TRUE(restored.empty());
+    if (kReadable[d] == Readable::Part) {
+      EXPECT_LT(restored.size(), 61u);
+      EXPECT_GT(restored.size(), 0u);
+    }
     // The file went aside with its journal untouched (SQLite did not fold or drop it).
     const std::string base = BrokenBase();
     EXPECT_TRUE(log.Contains(base));
     EXPECT_EQ(ReadAll(Dir() / (base + "-wal")), std::vector<char>{'w'});
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_TRUE(log.Contains("restored from"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     store.reset();
     ExpectSoundAfterwards(7);
   }
 }
 
-TEST_F(PrefsRecovery, WithoutBackupsADamagedFileGivesAFreshStore) {
-  for (const auto& damage : kDamages) {
-    SCOPED_TRACE(damage.name);
+TEST_F(PrefsRecovery, WithoutBackupsADamagedFileKeepsWhatVerifies) {
+  for (std::size_t d = 0; d < std::size(kDamages); ++d) {
+    SCOPED_TRACE(kDamages[d].name);
     fs::remove_all(Dir());
     fs::create_directories(Dir());
     Sessions({1});
     for (const auto& b : Named("prefs.db.bak")) fs::remove(Dir() / b);
-    damage.apply(File());
+    kDamages[d].apply(File());
 
     LogCapture log;
     auto store = PrefsStore::Open(File());
-    EXPECT_FALSE(store->HasKey("v"));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    if (kReadable[d] == Readable::Nothing) EXPECT_FALSE(store->HasKey("v"));
+    if (kReadable[d] == Readable::Everything) ExpectFill(*store);
+    if (store->HasKey("v")) EXPECT_EQ(store->GetInt("v"), 1);
+    EXPECT_TRUE(storetest::RestoredKeys(log).empty());
+    EXPECT_GE(log.Count(LogLevel::Warning), 1u);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     EXPECT_TRUE(log.Contains(BrokenBase()));
     store.reset();
@@ -135,15 +162,22 @@ TEST_F(PrefsRecovery, WithoutBackupsADamagedFileGivesAFreshStore) {
   }
 }
 
-TEST_F(PrefsRecovery, ABadBackupIsSkippedForTheNextOne) {
+TEST_F(PrefsRecovery, WhatABadBackupLostComesFromTheOneBefore) {
   Sessions({1, 2, 3});  // bak1 saw 2, bak2 saw 1
   kDamages[1].apply(File());
   kDamages[4].apply(File("prefs.db.bak1"));
   LogCapture log;
   auto store = PrefsStore::Open(File());
-  EXPECT_EQ(store->GetInt("v"), 1);
   EXPECT_TRUE(log.Contains("prefs.db.bak1 is damaged"));
-  EXPECT_TRUE(log.Contains("restored from " + File("prefs.db.bak2").string()));
+  auto restored = storetest::RestoredKeys(log);
+  EXPECT_EQ(restored.size(), 61u);
+  const std::string bak1 = File("prefs.db.bak1").string(), bak2 = File("prefs.db.bak2").string();
+  EXPECT_EQ(store->GetInt("v"), restored["v"] == bak1 ? 2 : 1);
+  ExpectFill(*store);
+  int fromOlder = 0;
+  for (const auto& [key, from] : restored) fromOlder += from == bak2;
+  EXPECT_GT(fromOlder, 0);  // the flipped page held rows
+  EXPECT_LT(fromOlder, 61);
 }
 
 TEST_F(PrefsRecovery, AMissingFileComesBackFromItsBackupWithoutReplayingAnOldJournal) {

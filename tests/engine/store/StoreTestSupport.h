@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,27 @@ inline std::vector<char> ReadAll(const fs::path& file) {
 inline void WriteAll(const fs::path& file, const std::vector<char>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Which keys the store says it restored, and from which backup file (its log lines
+// `Prefs store restored from FILE: "a", "b"`).
+template <class Capture>
+std::map<std::string, std::string> RestoredKeys(const Capture& log) {
+  static const std::string kLead = "Prefs store restored from ";
+  std::map<std::string, std::string> out;
+  for (const auto& line : log.Lines()) {
+    if (line.text.rfind(kLead, 0) != 0) continue;
+    std::size_t colon = line.text.find(": \"", kLead.size());
+    if (colon == std::string::npos) continue;
+    std::string from = line.text.substr(kLead.size(), colon - kLead.size());
+    for (std::size_t at = colon + 2; at < line.text.size();) {
+      std::size_t end = line.text.find('"', at + 1);
+      if (end == std::string::npos) break;
+      out[line.text.substr(at + 1, end - at - 1)] = from;
+      at = end + 3;  // past `", "`
+    }
+  }
+  return out;
 }
 
 }  // namespace storetest

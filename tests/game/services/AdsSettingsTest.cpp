@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/content/ContentLibrary.h"
@@ -103,7 +108,40 @@ TEST(AdsSettings, BrokenJsonNamesThePlaceButQuotesNothing) {
   EXPECT_NE(r.error.find("ads.json"), std::string::npos) << r.error;
   EXPECT_EQ(r.error.find("Zq9"), std::string::npos) << r.error;
   EXPECT_EQ(LoadAdsSettings("/nonexistent/ads.json", "settings/ads.json").error,
-            "settings/ads.json: cannot open");
+            "settings/ads.json: cannot open: No such file or directory");
+}
+
+// Whatever stands in the file's place gives one clear error at once: never a crash, a hang on
+// a FIFO, or a read without end.
+TEST(AdsSettings, AFileThatIsNoSettingsFileIsAnErrorNotAHang) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("brawnix-ads-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directories(p); }, "is a folder, not a file"},
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "not a regular file"},
+      {"20 MB", [](const fs::path& p) { std::ofstream(p) << std::string(20'000'000, ' '); },
+       "larger than the 8 MiB limit (20000000 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = dir / "ads.json";
+    fs::remove_all(file);
+    c.make(file);
+    AdsSettingsResult r = LoadAdsSettings(file.string(), "settings/ads.json");
+    EXPECT_FALSE(r.settings);
+    EXPECT_EQ(r.error, std::string("settings/ads.json: ") + c.says);
+  }
+  fs::remove_all(dir);
 }
 
 TEST(AdsOptions, TheFlagsFormsAndNothingElse) {

@@ -8,6 +8,7 @@
 
 #include "ScreensFixture.h"
 #include "engine/base/Log.h"
+#include "engine/store/WalCheck.h"
 #include "game/ui/FreeSpinTimer.h"
 
 using game::CheckFreeSpin;
@@ -134,6 +135,28 @@ TEST_F(LuckyWheelTest, FreeSpinTurnsOnceGrantsItsGiftOnceAndStartsTheWait) {
   Advance(61);
   EXPECT_TRUE(FreeButton()->ActiveSelf());
   EXPECT_TRUE(marker->ActiveSelf());
+}
+
+// The gift and the start of the wait are one save: killed between two separate ones, the game
+// would come back with the gift paid and the spin still free.
+TEST_F(LuckyWheelTest, AFreeSpinSavesItsGiftAndItsTimeAsOne) {
+  const std::filesystem::path file = std::filesystem::path(folder) / "prefs.db";
+  engine::SetPrefs(engine::PrefsStore::Open(file));
+  Load();
+  Open();
+  wheel->InitSpinFree();
+  engine::LogCapture log;
+  Tap(wheel->freeSpinButton.Get());
+  Advance(1);
+  const int saves = engine::CheckWal(file.string() + "-wal").commits;
+  Advance(4);
+  ASSERT_FALSE(wheel->IsSpinning());
+  const int index = PickedIndex(log);
+  EXPECT_FLOAT_EQ(Wealth(), Worth(index));
+  EXPECT_FALSE(DataManager::GetFreeSpinTime().empty());
+  // Every sector but the empty ones pays something: a gift and a time, one transaction.
+  if (Worth(index) > 0) EXPECT_EQ(engine::CheckWal(file.string() + "-wal").commits, saves + 1);
+  engine::SetPrefs(nullptr);
 }
 
 TEST_F(LuckyWheelTest, AClockSetBackGrantsNoExtraFreeSpins) {
