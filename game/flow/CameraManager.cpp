@@ -4,6 +4,7 @@
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
+#include "game/battle/CastleHeights.h"
 #include "game/flow/CameraFraming.h"
 #include "game/flow/Screens.h"
 
@@ -84,6 +85,11 @@ void CameraManager::FrameHeights(float bottom, float top) {
     c->SetLocalPosition({child.position.x * grow, child.position.y * grow, child.position.z});
     c->SetLocalScale({child.scale.x * grow, child.scale.y * grow, child.scale.z});
   }
+}
+
+void CameraManager::FrameCastles(const MapManager& map) {
+  const HeightSpan span = CastleHeights(map);
+  if (!span.empty) FrameHeights(span.bottom, span.top);
 }
 
 void CameraManager::StopMoves() {

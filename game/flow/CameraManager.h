@@ -11,6 +11,8 @@
 
 namespace game {
 
+class MapManager;
+
 enum class CameraMode { Game = 0, UI = 1 };
 
 class CameraManager : public engine::Behaviour {
@@ -45,6 +47,8 @@ class CameraManager : public engine::Behaviour {
   // the content's own size; x is left to the pans. The camera's children
   // (the sky) scale with it, so they still fill the view.
   void FrameHeights(float bottom, float top);
+  // FrameHeights over the map's castles as they stand (floors and labels).
+  void FrameCastles(const MapManager& map);
 
   // Stops a pan where it is, without its callback.
   void StopMoves();

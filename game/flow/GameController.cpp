@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/battle/Castle.h"
-#include "game/battle/CastleHeights.h"
 #include "game/battle/MapManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/TemplateManager.h"
@@ -62,17 +61,11 @@ void GameController::InitLevel() {
   }
   if (MapManager* map = Map()) {
     map->Init(m_levelData.Clone());
-    FrameCastles(*map);
+    // Once per level, for its tallest castle: the preview pan and every
+    // castle the camera moves on to show all their floors.
+    if (CameraManager* cam = CameraManager::Instance) cam->FrameCastles(*map);
   }
   Analytics::Of(GetWorld()).OnTriggerEventInitLevelAt(LevelNumber());
-}
-
-// The whole level is framed once, for its tallest castle: the preview pan
-// and every castle the camera moves on to then show all their floors.
-void GameController::FrameCastles(const MapManager& map) {
-  CameraManager* cam = CameraManager::Instance;
-  const HeightSpan span = CastleHeights(map);
-  if (cam && !span.empty) cam->FrameHeights(span.bottom, span.top);
 }
 
 void GameController::RunLevel(engine::Callback<> callback) {

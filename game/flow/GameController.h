@@ -17,7 +17,6 @@ class Chest;
 class Commander;
 class Girl;
 class Key;
-class MapManager;
 class Player;
 class Soul;
 class Trap;
@@ -82,7 +81,6 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   engine::Routine IESaveGirl(engine::Ref<Player> player, engine::Ref<Girl> girl);
 
  private:
-  void FrameCastles(const MapManager& map);
   // A soul a weapon, key or trap encounter is about to take: a second drop
   // in the meantime must not take it again.
   bool Claim(Soul* soul);
