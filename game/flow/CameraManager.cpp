@@ -13,7 +13,8 @@ namespace game {
 BX_ENUM_NAMES(CameraMode, {"Game", CameraMode::Game}, {"UI", CameraMode::UI});
 
 BX_REGISTER(CameraManager, engine::Behaviour, BX_FIELD(CameraGame), BX_FIELD(CameraUI),
-            BX_FIELD(timeCameraMove), BX_FIELD(timeCameraBack), BX_FIELD(timeDelayCameraBack), BX_FIELD(marginBottom), BX_FIELD(marginTop));
+            BX_FIELD(timeCameraMove), BX_FIELD(timeCameraBack), BX_FIELD(timeDelayCameraBack),
+            BX_FIELD(marginBottom), BX_FIELD(marginTop));
 
 CameraManager* CameraManager::Instance = nullptr;
 
@@ -57,8 +58,8 @@ void CameraManager::TakeContentFrame(engine::Camera& camera) {
   engine::SceneNode* node = camera.Node();
   for (std::size_t i = 0; i < node->ChildCount(); ++i) {
     engine::SceneNode* child = node->Child(i);
-    m_children.push_back({engine::Ref<engine::SceneNode>(child), child->LocalPosition(),
-                          child->LocalScale()});
+    m_children.push_back(
+        {engine::Ref<engine::SceneNode>(child), child->LocalPosition(), child->LocalScale()});
   }
 }
 
@@ -71,8 +72,8 @@ void CameraManager::FrameHeights(float bottom, float top) {
   ScreenBand band = Screens::Of(GetWorld()).FreeBand(target.x, target.y);
   band.top -= view.y;
   band.bottom -= view.y;
-  const VerticalFrame frame = game::FrameHeights(bottom - marginBottom, top + marginTop, band,
-                                                 view.h, m_contentSize);
+  const VerticalFrame frame =
+      game::FrameHeights(bottom - marginBottom, top + marginTop, band, view.h, m_contentSize);
   camera->orthographicSize = frame.orthographicSize;
   engine::SceneNode* node = camera->Node();
   engine::Vec3 p = node->Position();

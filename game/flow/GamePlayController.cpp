@@ -34,8 +34,7 @@ engine::SceneNode* HitNode(engine::Camera* cam, engine::Vec2 screen, float lengt
                            std::uint32_t mask) {
   if (!cam) return nullptr;
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(cam->GetWorld(), cam->ScreenPointToRay(screen), length, mask,
-                                &hit))
+  if (!engine::Physics::Raycast(cam->GetWorld(), cam->ScreenPointToRay(screen), length, mask, &hit))
     return nullptr;
   return hit.node;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "PlayFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/TextLabel3D.h"
 #include "game/battle/Castle.h"
@@ -15,7 +16,6 @@
 #include "game/battle/Soul.h"
 #include "game/battle/StatShow.h"
 #include "game/services/AdBanner.h"
-#include "PlayFixture.h"
 
 namespace {
 
@@ -126,10 +126,10 @@ TEST_P(CastleFramingTest, EveryFloorAndLabelStandsBetweenTheHudAndTheBanner) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HeightsAndWindows, CastleFramingTest,
-    ::testing::Combine(::testing::Values(1, 2, 3, 4),
-                       ::testing::Values(Vec2{540, 960}, Vec2{1080, 1920}, Vec2{720, 1280})));
+INSTANTIATE_TEST_SUITE_P(HeightsAndWindows, CastleFramingTest,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4),
+                                            ::testing::Values(Vec2{540, 960}, Vec2{1080, 1920},
+                                                              Vec2{720, 1280})));
 
 // A finger drops the commander on the top floor of a four-floor castle and,
 // once he has beaten the enemy there, picks him up again on that floor (where
@@ -139,7 +139,7 @@ TEST_F(CastleFramingTest, TheCommanderIsDroppedOnAndPickedUpFromTheTopFloor) {
   std::string cells;
   for (int f = 0; f < 4; ++f)
     cells += std::string(f ? ", " : "") + R"({"souls": [{"type": 0, "stat": 1, "SouldId": )" +
-              std::to_string(f + 1) + R"(, "PositionIndex": 5}]})";
+             std::to_string(f + 1) + R"(, "PositionIndex": 5}]})";
   Play(R"({"Castles": [{"floors": [)" + cells + R"(]}], "PlayerStat": 100, "Quest": 1})");
   game::MapManager* map = game::MapManager::Instance;
   game::Player* player = map->GetPlayer();

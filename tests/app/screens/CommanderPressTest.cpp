@@ -3,13 +3,13 @@
 // press clearly beside him picks up nothing.
 #include <string>
 
+#include "PlayFixture.h"
 #include "engine/render/TextLabel3D.h"
 #include "game/battle/MapManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerSkin.h"
 #include "game/battle/StatShow.h"
 #include "game/flow/GamePlayController.h"
-#include "PlayFixture.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "PlayFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/battle/Castle.h"
 #include "game/battle/Floor.h"
@@ -14,7 +15,6 @@
 #include "game/battle/Player.h"
 #include "game/battle/PlayerSkin.h"
 #include "game/battle/Weapon.h"
-#include "PlayFixture.h"
 
 namespace {
 
