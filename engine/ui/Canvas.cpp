@@ -29,12 +29,15 @@ bool Canvas::IsRootCanvas() const {
 }
 
 float Canvas::ScaleFactor() const {
-  Vec2 v = ViewSize();
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  return ScaleFor(ViewSize(), referenceResolution, matchWidthOrHeight);
+}
+
+float Canvas::ScaleFor(Vec2 v, Vec2 reference, float match) {
+  if (reference.x <= 0 || reference.y <= 0 || v.x <= 0 || v.y <= 0) return 1;
   // Blending in log space keeps a 2x-wide, 0.5x-tall view at scale 1 for 0.5.
-  float lw = std::log2(v.x / referenceResolution.x);
-  float lh = std::log2(v.y / referenceResolution.y);
-  return std::exp2(Lerp(lw, lh, Clamp01(matchWidthOrHeight)));
+  float lw = std::log2(v.x / reference.x);
+  float lh = std::log2(v.y / reference.y);
+  return std::exp2(Lerp(lw, lh, Clamp01(match)));
 }
 
 Vec2 Canvas::Size() const { return ViewSize() / ScaleFactor(); }

@@ -40,6 +40,8 @@ class Canvas : public Behaviour {
 
   // UI units to screen pixels.
   float ScaleFactor() const;
+  // The same for any canvas settings and view size.
+  static float ScaleFor(Vec2 view, Vec2 reference, float matchWidthOrHeight);
   // The canvas in UI units.
   Vec2 Size() const;
   // Size of the game view in pixels that the canvas fills.

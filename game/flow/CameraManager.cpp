@@ -4,13 +4,17 @@
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
+#include "game/battle/CastleHeights.h"
+#include "game/flow/CameraFraming.h"
+#include "game/flow/Screens.h"
 
 namespace game {
 
 BX_ENUM_NAMES(CameraMode, {"Game", CameraMode::Game}, {"UI", CameraMode::UI});
 
 BX_REGISTER(CameraManager, engine::Behaviour, BX_FIELD(CameraGame), BX_FIELD(CameraUI),
-            BX_FIELD(timeCameraMove), BX_FIELD(timeCameraBack), BX_FIELD(timeDelayCameraBack));
+            BX_FIELD(timeCameraMove), BX_FIELD(timeCameraBack), BX_FIELD(timeDelayCameraBack),
+            BX_FIELD(marginBottom), BX_FIELD(marginTop));
 
 CameraManager* CameraManager::Instance = nullptr;
 
@@ -46,6 +50,47 @@ void CameraManager::SetCameraGamePositionX(float value) {
   engine::Vec3 p = node->Position();
   p.x = value;
   node->SetPosition(p);
+}
+
+void CameraManager::TakeContentFrame(engine::Camera& camera) {
+  if (m_contentSize > 0) return;
+  m_contentSize = camera.orthographicSize > 0 ? camera.orthographicSize : 1;
+  engine::SceneNode* node = camera.Node();
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+    engine::SceneNode* child = node->Child(i);
+    m_children.push_back(
+        {engine::Ref<engine::SceneNode>(child), child->LocalPosition(), child->LocalScale()});
+  }
+}
+
+void CameraManager::FrameHeights(float bottom, float top) {
+  engine::Camera* camera = CameraGame.Get();
+  if (!camera || !camera->Node()) return;
+  TakeContentFrame(*camera);
+  const engine::Rect view = camera->PixelRect();
+  const engine::Vec2 target = camera->TargetPixelSize();
+  ScreenBand band = Screens::Of(GetWorld()).FreeBand(target.x, target.y);
+  band.top -= view.y;
+  band.bottom -= view.y;
+  const VerticalFrame frame =
+      game::FrameHeights(bottom - marginBottom, top + marginTop, band, view.h, m_contentSize);
+  camera->orthographicSize = frame.orthographicSize;
+  engine::SceneNode* node = camera->Node();
+  engine::Vec3 p = node->Position();
+  p.y = frame.y;
+  node->SetPosition(p);
+  const float grow = frame.orthographicSize / m_contentSize;
+  for (const ChildFrame& child : m_children) {
+    engine::SceneNode* c = child.node.Get();
+    if (!c) continue;
+    c->SetLocalPosition({child.position.x * grow, child.position.y * grow, child.position.z});
+    c->SetLocalScale({child.scale.x * grow, child.scale.y * grow, child.scale.z});
+  }
+}
+
+void CameraManager::FrameCastles(const MapManager& map) {
+  const HeightSpan span = CastleHeights(map);
+  if (!span.empty) FrameHeights(span.bottom, span.top);
 }
 
 void CameraManager::StopMoves() {

@@ -59,7 +59,12 @@ void GameController::InitLevel() {
     cam->SetCameraGamePositionX(0);
     cam->SetCameraMode(CameraMode::Game);
   }
-  if (MapManager* map = Map()) map->Init(m_levelData.Clone());
+  if (MapManager* map = Map()) {
+    map->Init(m_levelData.Clone());
+    // Once per level, for its tallest castle: the preview pan and every
+    // castle the camera moves on to show all their floors.
+    if (CameraManager* cam = CameraManager::Instance) cam->FrameCastles(*map);
+  }
   Analytics::Of(GetWorld()).OnTriggerEventInitLevelAt(LevelNumber());
 }
 

@@ -30,15 +30,25 @@ std::uint32_t MaskOf(const std::vector<std::string>& names) {
   return mask;
 }
 
-template <class T>
-T* Pick(engine::Camera* cam, engine::Vec2 screen, float length, std::uint32_t mask) {
+engine::SceneNode* HitNode(engine::Camera* cam, engine::Vec2 screen, float length,
+                           std::uint32_t mask) {
   if (!cam) return nullptr;
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(cam->GetWorld(), cam->ScreenPointToRay(screen), length, mask,
-                                &hit) ||
-      !hit.node)
+  if (!engine::Physics::Raycast(cam->GetWorld(), cam->ScreenPointToRay(screen), length, mask, &hit))
     return nullptr;
-  return hit.node->GetComponent<T>();
+  return hit.node;
+}
+
+// The commander is pressed anywhere on his figure, his weapon or his label:
+// the box of his press area, a child of his, stands for him.
+Player* PickPlayer(engine::Camera* cam, engine::Vec2 screen, float length, std::uint32_t mask) {
+  engine::SceneNode* node = HitNode(cam, screen, length, mask);
+  return node ? node->GetComponentInParent<Player>() : nullptr;
+}
+
+Floor* PickFloor(engine::Camera* cam, engine::Vec2 screen, float length, std::uint32_t mask) {
+  engine::SceneNode* node = HitNode(cam, screen, length, mask);
+  return node ? node->GetComponent<Floor>() : nullptr;
 }
 
 engine::Camera* GameCamera() {
@@ -67,12 +77,12 @@ bool GamePlayController::Control() const {
 }
 
 Player* GamePlayController::TouchPlayer() const {
-  return Pick<Player>(engine::Camera::Main(GetWorld()), m_pointer, raycastDistance,
-                      MaskOf(layerPlayer));
+  return PickPlayer(engine::Camera::Main(GetWorld()), m_pointer, raycastDistance,
+                    MaskOf(layerPlayer));
 }
 
 Floor* GamePlayController::TouchFloor() const {
-  return Pick<Floor>(GameCamera(), m_pointer, raycastDistance, MaskOf(layerFloor));
+  return PickFloor(GameCamera(), m_pointer, raycastDistance, MaskOf(layerFloor));
 }
 
 void GamePlayController::UpdateDeltaPosiion() {

@@ -4,6 +4,8 @@
 // do, play goes on without them (a choose-weapon offer starts play at once).
 #include <string_view>
 
+#include "game/flow/CameraFraming.h"
+
 namespace engine {
 class World;
 }
@@ -26,6 +28,12 @@ class Screens {
   // Opens the choose-weapon offer, which starts play itself when the user
   // takes or closes it. False when there is no popup: play starts at once.
   virtual bool OpenChooseWeapon(int /*stat*/) { return false; }
+  // The band of a view of that size (pixels, y down) that the HUD, the
+  // gameplay buttons and the banner leave free over the battlefield, all of
+  // them where they stand when shown. Without screens, the whole view.
+  virtual ScreenBand FreeBand(float /*viewWidth*/, float viewHeight) const {
+    return {0, viewHeight};
+  }
 
   // The world's screens, or none.
   static Screens& Of(engine::World& world);

@@ -69,6 +69,13 @@ void VornObjectPoolItem::SetValuePool(SceneNode* object) {
   if (!object || !manager) return;
   object->SetParent(manager->Node(), true);
   object->SetLocalPosition({0, 0, 0});
+  // A copy comes back as its template stands: a hand that turned it or a
+  // tween that shrank it in its last life must not carry into the next one
+  // (the hero's sword and a floor's sword are copies of one template).
+  if (const SceneNode* templ = objectPool.Get(); templ && templ != object) {
+    object->SetLocalRotation(templ->LocalRotation());
+    object->SetLocalScale(templ->LocalScale());
+  }
   object->SetName(tag);
   object->SetActive(false);
 }

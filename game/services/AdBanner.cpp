@@ -19,10 +19,17 @@ BX_REGISTER(AdBanner, engine::Behaviour);
 AdBanner* AdBanner::Create(engine::World& world, SceneNode* parent) {
   SceneNode* root = world.CreateNode("AdBanner", parent);
   root->SetActive(false);
-  root->AddComponent<engine::Canvas>()->sortOrder = kSortOrder;
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  canvas->sortOrder = kSortOrder;
+  canvas->referenceResolution = {1080, 1920};
+  canvas->matchWidthOrHeight = kMatchWidthOrHeight;
   auto* banner = root->AddComponent<AdBanner>();
   banner->Build();
   return banner;
+}
+
+float AdBanner::ScreenHeight(engine::Vec2 view) {
+  return kHeight * engine::Canvas::ScaleFor(view, {1080, 1920}, kMatchWidthOrHeight);
 }
 
 void AdBanner::Build() {

@@ -16,6 +16,10 @@ class AdBanner : public engine::Behaviour {
   // Under the full-screen ad, over the game's screens.
   static constexpr int kSortOrder = 900;
   static constexpr float kHeight = 160;  // UI units of the 1080 x 1920 canvas
+  static constexpr float kMatchWidthOrHeight = 0.5f;
+
+  // The strip's height in pixels of a view of that size.
+  static float ScreenHeight(engine::Vec2 view);
 
   static AdBanner* Create(engine::World& world, engine::SceneNode* parent);
 

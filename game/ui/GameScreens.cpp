@@ -1,5 +1,7 @@
 #include "game/ui/GameScreens.h"
 
+#include <algorithm>
+
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameController.h"
@@ -13,7 +15,9 @@
 #include "game/ui/UIStart.h"
 #include "game/ui/UISetting.h"
 #include "game/ui/UILoading.h"
-#include "game/ui/UIStart.h"
+#include "game/services/AdBanner.h"
+#include "game/ui/ShownRect.h"
+#include "game/ui/UITweenFade.h"
 
 namespace game {
 
@@ -65,6 +69,37 @@ bool GameScreens::OpenChooseWeapon(int stat) {
   if (!offerWeapons) return false;
   PopupChooseWeapon* popup = PopupChooseWeapon::Instance;
   return popup && popup->Init(static_cast<float>(stat));
+}
+
+// Below the HUD (coins, gems, level row, quest note) and the gameplay
+// buttons, above the banner's strip, which is kept free whether or not a
+// banner shows, so the framing never changes in the middle of a level.
+ScreenBand GameScreens::FreeBand(float viewWidth, float viewHeight) const {
+  ScreenBand band{0, viewHeight - AdBanner::ScreenHeight({viewWidth, viewHeight})};
+  auto cover = [&band](const engine::RectTransform* rect, engine::Vec2 anchored) {
+    if (rect) band.top = std::max(band.top, ShownScreenBottom(*rect, anchored));
+  };
+  auto slides = [&cover](const UITweenMove* tween) {
+    const engine::RectTransform* rect = tween ? tween->target.Get() : nullptr;
+    if (rect) cover(rect, tween->IsInit() ? tween->Begin() : rect->anchoredPosition);
+  };
+  auto stands = [&cover](const engine::Behaviour* part) {
+    const auto* rect = part ? part->Node()->GetComponent<engine::RectTransform>() : nullptr;
+    if (rect) cover(rect, rect->anchoredPosition);
+  };
+  if (const UICommon* hud = UICommon::Instance) {
+    slides(hud->TweenCoin.Get());
+    slides(hud->TweenGem.Get());
+    stands(hud->TweenLevel.Get());
+    stands(hud->NoteLevelText.Get());
+  }
+  if (const UIGamePlay* play = UIGamePlay::Instance) {
+    slides(play->TweenButtonBack.Get());
+    slides(play->TweenButtonX2Power.Get());
+    slides(play->TweenButtonSkip.Get());
+    slides(play->TweenButtonRestart.Get());
+  }
+  return band;
 }
 
 // The start screen's button has played its sound: open without a second click.

@@ -30,6 +30,7 @@ class GameScreens : public engine::Behaviour, public Screens, public Popups {
   bool GamePlayShown() const override;
   void OpenComplete(bool isWin, int reward) override;
   bool OpenChooseWeapon(int stat) override;
+  ScreenBand FreeBand(float viewWidth, float viewHeight) const override;
 
   // Popups: the settings, wheel and shop screens.
   void ShowSettings() override;

@@ -465,6 +465,8 @@ TEST_F(ContentTest, EveryRagdollComesToRestOnTheGround) {
     x += 4;
     Frames(2);
     c->GetComponent<BoxCollider>()->SetEnabled(false);  // the soul's box is no body part
+    if (SceneNode* press = c->Find("PressArea"))        // nor is the player's press area
+      press->GetComponent<BoxCollider>()->SetEnabled(false);
     c->Find("Model")->GetComponent<Animator>()->SetEnabled(false);
     std::vector<RigidBody*> bodies;
     c->GetComponentsInChildren(bodies);

@@ -126,3 +126,24 @@ TEST_F(PoolTest, RecyclingACopyStopsItsTweensAndTheReusedCopyStaysPut) {
   Advance(1.0);
   EXPECT_EQ(a->Position(), (Vec3{-2, 0, 0}));
 }
+
+// A copy that spent its life turned and scaled under some parent (a hand, a
+// shrinking effect) comes back standing as its template does.
+TEST_F(PoolTest, ARecycledCopyComesBackWithItsTemplatesRotationAndScale) {
+  templ->SetLocalRotation(Quat::Euler(0, 30, 0));
+  templ->SetLocalScale({2, 2, 2});
+  SceneNode* hand = Node("hand");
+  hand->SetRotation(Quat::Euler(0, 0, 120));
+  hand->SetLocalScale({0.5f, 0.5f, 0.5f});
+  SceneNode* a = VornObjectPoolFunc::Sqawn(templ, hand);
+  ASSERT_NE(a, nullptr);
+  a->SetLocalEulerAngles({10, 0, 45});
+  a->SetLocalScale({0.1f, 0.1f, 0.1f});
+  VornObjectPoolFunc::Recycle(a);
+  ASSERT_EQ(VornObjectPoolFunc::Sqawn(templ), a);
+  const Vec3 up = a->TransformDirection({0, 1, 0});
+  EXPECT_NEAR(up.y, 1, 1e-5f);
+  const Vec3 forward = a->TransformDirection({0, 0, 1});
+  EXPECT_NEAR(forward.x, std::sin(30 * kDeg2Rad), 1e-5f);
+  EXPECT_NEAR(a->LossyScale().x, 2, 1e-5f);
+}
