@@ -61,6 +61,8 @@ void BuildLevel(World& world, int level) {
   if (!levels || !map) return;
   if (level > 0) levels->currentLevel = std::clamp(level, 1, std::max(1, levels->LevelCount()));
   map->Init(levels->GetCurrentLevelData());
+  // Framed as the game frames it, so a shot of a tall castle shows every floor.
+  if (game::CameraManager* cam = game::CameraManager::Instance) cam->FrameCastles(*map);
 }
 
 }  // namespace
