@@ -162,5 +162,10 @@ int main(int argc, char** argv) {
     world.Services().Set<game::AnalyticsService>(analytics);
     return built(world, services);
   };
+#ifdef __EMSCRIPTEN__
+  // The page's loop takes over; what main made here stays for the page's life.
+  return app::RunWeb(opts, scene, run);
+#else
   return opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);
+#endif
 }

@@ -17,8 +17,10 @@ bool Gone(const typename List::value_type& l) {
 
 template <class Map>
 void DropGone(Map& map) {
+  // The list's type from the map, not from the binding: clang 14 (the web build's) cannot name
+  // a structured binding inside a lambda.
   for (auto& [name, list] : map)
-    std::erase_if(list, [](const auto& l) { return Gone<std::decay_t<decltype(list)>>(l); });
+    std::erase_if(list, [](const auto& l) { return Gone<typename Map::mapped_type>(l); });
 }
 
 // Drops the listeners of a destroyed node or behaviour at once, so what they
