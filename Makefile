@@ -61,7 +61,6 @@ soak: testbuild
 # `make web-test` plays it in headless Chromium as a phone (tests/web).
 WEB_DEPS ?= $(HOME)/.cache/brawnix-web-deps/$(shell cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null | tr -d '"')
 web:
-	@scripts/install-deps
 	@scripts/install-deps web
 	@BRAWNIX_WEB_DEPS="$(WEB_DEPS)" JOBS=$(JOBS) scripts/build-web-deps
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release \

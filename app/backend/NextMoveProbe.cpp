@@ -22,6 +22,7 @@
 #include "game/ui/PopupChooseWeapon.h"
 #include "game/ui/UICompleteGame.h"
 #include "game/ui/UIRate.h"
+#include "game/ui/UIShopScreen.h"
 
 namespace app {
 
@@ -112,6 +113,7 @@ NextMove NextMoveProbe::Next(engine::World& world) {
   m.coins = game::DataManager::GetCoin();
   game::LevelManager* lm = game::LevelManager::Instance;
   m.level = lm ? lm->currentLevel : game::DataManager::GetCurrentLevel();
+  m.shop = game::UIShopScreen::Instance && game::UIShopScreen::Instance->IsShown();
   if (game::VornAdsManager* ads = game::VornAdsManager::Instance; ads && ads->AdsOn()) {
     if (game::AdOverlay* ad = ads->Network().Overlay(); ad && ad->IsOpen()) {
       if (engine::Button* close = Pressable(ad->CloseButton()); close && ad->CanClose())
@@ -171,6 +173,14 @@ NextMove NextMoveProbe::Next(engine::World& world) {
   return m;
 }
 
+bool NextMoveProbe::ButtonPlace(engine::World& world, const std::string& path, Vec2& out) {
+  engine::SceneNode* n = world.Find(path);
+  engine::Button* b = n ? Pressable(n->GetComponent<engine::Button>()) : nullptr;
+  if (!b) return false;
+  out = PlaceOf(*b);
+  return true;
+}
+
 std::string NextMoveProbe::Json(const NextMove& m) {
   engine::JsonWriter w;
   w.BeginObject();
@@ -183,6 +193,7 @@ std::string NextMoveProbe::Json(const NextMove& m) {
   w.Key("drops").Int(m.drops);
   w.Key("complete").Bool(m.complete);
   w.Key("win").Bool(m.win);
+  w.Key("shop").Bool(m.shop);
   w.Key("coins").Float(m.coins);
   w.EndObject();
   return w.Text();

@@ -28,6 +28,7 @@ struct NextMove {
   int level = 0;             // the level being played, or the next one on the start screen
   int dropIndex = 0, drops = 0;  // in play: the plan's next drop, and how many it has
   bool complete = false, win = false;  // the complete screen is up, and for a win
+  bool shop = false;                   // the shop screen is up
   double coins = 0;
 };
 
@@ -36,6 +37,9 @@ class NextMoveProbe {
   NextMove Next(engine::World& world);
   // The move as one JSON object (positions given as they are in `m`).
   static std::string Json(const NextMove& m);
+  // The middle of the button at a node path, in game-view pixels, when a person could press
+  // it now.
+  static bool ButtonPlace(engine::World& world, const std::string& path, engine::Vec2& out);
 
  private:
   const game::LevelData* m_planned = nullptr;

@@ -166,6 +166,18 @@ EMSCRIPTEN_KEEPALIVE const char* brawnix_web_next_move() {
   return w.probeText.c_str();
 }
 
+// For the browser test: "[x,y]", the canvas CSS pixels of the button at a node path, or "null"
+// when no one could press it now.
+EMSCRIPTEN_KEEPALIVE const char* brawnix_web_button(const char* path) {
+  engine::Vec2 at;
+  if (!app::g_web || !path ||
+      !app::NextMoveProbe::ButtonPlace(app::g_web->session->World(), path, at))
+    return "null";
+  at = app::ToCanvas(*app::g_web, at);
+  app::g_web->probeText = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
+  return app::g_web->probeText.c_str();
+}
+
 // For the browser test: frames drawn so far.
 EMSCRIPTEN_KEEPALIVE long brawnix_web_frames() { return app::g_web ? app::g_web->frames : 0; }
 

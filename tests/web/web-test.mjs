@@ -250,6 +250,43 @@ try {
   const runs = await page.evaluate(() => Module._brawnix_web_frames());
   check(!upright.shown && runs > upright.frames, 'upright again the message goes and the game runs');
 
+  // --- the browser's back is the back key: it closes the shop and the page stays
+  const button = (p) => page.evaluate((p) => JSON.parse(UTF8ToString(
+    Module.ccall('brawnix_web_button', 'number', ['string'], [p]))), p);
+  // The start screen's buttons slide in: a person taps once the button holds still.
+  const stillButton = async (p) => {
+    let last = null;
+    for (let i = 0; i < 60; i++) {
+      const at = await button(p);
+      if (at && last && Math.abs(at[0] - last[0]) < 1 && Math.abs(at[1] - last[1]) < 1) return at;
+      last = at;
+      await sleep(150);
+    }
+    return null;
+  };
+  const shopButton = await stillButton('Start/ButtonSkin/Face');
+  if (check(shopButton !== null, 'the start screen shows the shop button after the reload')) {
+    let inShop = false;
+    for (let i = 0; i < 3 && !inShop; i++) {
+      await tap(shopButton[0], shopButton[1]);
+      await sleep(800);
+      inShop = (await next()).shop;
+    }
+    await page.screenshot({ path: path.join(out, 'shop.png') });
+    if (check(inShop, `a tap on the shop button at ${shopButton.map(Math.round)} opens the shop`)) {
+      await page.evaluate(() => history.back());
+      await sleep(800);
+      const stayed = await page.evaluate(() => location.pathname === '/' && !!window.Module);
+      const backed = stayed ? await next() : { shop: true };
+      check(stayed && !backed.shop, "the browser's back closes the shop, and the page stays");
+    }
+  }
+
+  // --- the first touch started the sound
+  const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ?
+    Module.SDL2.audioContext.state : 'none');
+  check(sound === 'running', `sound started after the first touch (audio: ${sound})`);
+
   check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join('; ') : ''}`);
 } finally {
   await browser.close();
