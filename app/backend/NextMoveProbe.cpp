@@ -22,6 +22,7 @@
 #include "game/ui/PopupChooseWeapon.h"
 #include "game/ui/UICompleteGame.h"
 #include "game/ui/UIRate.h"
+#include "game/ui/SkinItemUI.h"
 #include "game/ui/UIShopScreen.h"
 
 namespace app {
@@ -179,6 +180,54 @@ bool NextMoveProbe::ButtonPlace(engine::World& world, const std::string& path, V
   if (!b) return false;
   out = PlaceOf(*b);
   return true;
+}
+
+namespace {
+
+using game::ItemSkinData;
+constexpr struct {
+  ItemSkinData::TypeSkin kind;
+  const char* tab;
+} kShopTabs[] = {{ItemSkinData::TypeSkin::HEAD, "ShopScreen/Table/HeadTab"},
+                 {ItemSkinData::TypeSkin::SKIN, "ShopScreen/Table/SkinTab"},
+                 {ItemSkinData::TypeSkin::WEAPON, "ShopScreen/Table/WeaponTab"}};
+
+}  // namespace
+
+ShopOffer NextMoveProbe::Offer() {
+  ShopOffer o;
+  game::UIShopScreen* shop = game::UIShopScreen::Instance;
+  if (!shop || !shop->IsShown()) return o;
+  for (const auto& t : kShopTabs)
+    for (const auto& ref : shop->Rows(t.kind)) {
+      game::SkinItemUI* row = ref.Get();
+      ItemSkinData* entry = row ? row->itemSkinData() : nullptr;
+      if (!entry || row->isUnlocked() || entry->typeUnlock != ItemSkinData::TypeUnlock::Coin ||
+          entry->price > game::DataManager::GetCoin())
+        continue;
+      o.found = true;
+      o.avatar = entry->avatar;
+      o.tab = t.tab;
+      o.price = entry->price;
+      if (engine::Button* buy = Pressable(row->ButtonCoin.Get())) {
+        o.buyShown = true;
+        o.buy = PlaceOf(*buy);
+      }
+      return o;
+    }
+  return o;
+}
+
+bool NextMoveProbe::Owns(const std::string& avatar) {
+  game::UIShopScreen* shop = game::UIShopScreen::Instance;
+  if (!shop || !shop->IsShown()) return false;
+  for (const auto& t : kShopTabs)
+    for (const auto& ref : shop->Rows(t.kind)) {
+      game::SkinItemUI* row = ref.Get();
+      if (row && row->itemSkinData() && row->itemSkinData()->avatar == avatar)
+        return row->isUnlocked();
+    }
+  return false;
 }
 
 std::string NextMoveProbe::Json(const NextMove& m) {

@@ -32,6 +32,16 @@ struct NextMove {
   double coins = 0;
 };
 
+// In the open shop: the first locked entry the coins pay for, as the bot picks it: its tab's
+// node path and, once that tab shows, the place of its buy button.
+struct ShopOffer {
+  bool found = false;
+  std::string avatar, tab;
+  float price = 0;
+  bool buyShown = false;
+  engine::Vec2 buy;  // game-view pixels
+};
+
 class NextMoveProbe {
  public:
   NextMove Next(engine::World& world);
@@ -40,6 +50,9 @@ class NextMoveProbe {
   // The middle of the button at a node path, in game-view pixels, when a person could press
   // it now.
   static bool ButtonPlace(engine::World& world, const std::string& path, engine::Vec2& out);
+  static ShopOffer Offer();
+  // Whether the open shop lists the entry with this picture as the player's own.
+  static bool Owns(const std::string& avatar);
 
  private:
   const game::LevelData* m_planned = nullptr;

@@ -21,6 +21,7 @@
 #include "engine/audio/Haptics.h"
 #include "engine/base/Log.h"
 #include "engine/input/BackKey.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/OpenUrl.h"
@@ -176,6 +177,30 @@ EMSCRIPTEN_KEEPALIVE const char* brawnix_web_button(const char* path) {
   at = app::ToCanvas(*app::g_web, at);
   app::g_web->probeText = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
   return app::g_web->probeText.c_str();
+}
+
+// For the browser test: the shop's first affordable locked entry (ShopOffer) as JSON, its buy
+// button in canvas CSS pixels.
+EMSCRIPTEN_KEEPALIVE const char* brawnix_web_shop_offer() {
+  if (!app::g_web) return "{\"found\":false}";
+  app::ShopOffer o = app::NextMoveProbe::Offer();
+  engine::Vec2 buy = app::ToCanvas(*app::g_web, o.buy);
+  engine::JsonWriter w;
+  w.BeginObject();
+  w.Key("found").Bool(o.found);
+  w.Key("avatar").String(o.avatar);
+  w.Key("tab").String(o.tab);
+  w.Key("price").Float(o.price);
+  w.Key("buy_shown").Bool(o.buyShown);
+  w.Key("buy").BeginArray().Float(buy.x).Float(buy.y).EndArray();
+  w.EndObject();
+  app::g_web->probeText = w.Text();
+  return app::g_web->probeText.c_str();
+}
+
+// For the browser test: 1 when the open shop lists the entry with this picture as owned.
+EMSCRIPTEN_KEEPALIVE int brawnix_web_owns(const char* avatar) {
+  return avatar && app::NextMoveProbe::Owns(avatar) ? 1 : 0;
 }
 
 // For the browser test: frames drawn so far.

@@ -253,6 +253,9 @@ try {
   // --- the browser's back is the back key: it closes the shop and the page stays
   const button = (p) => page.evaluate((p) => JSON.parse(UTF8ToString(
     Module.ccall('brawnix_web_button', 'number', ['string'], [p]))), p);
+  const shopOffer = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._brawnix_web_shop_offer())));
+  const owns = (a) => page.evaluate((a) => Module.ccall('brawnix_web_owns', 'number', ['string'], [a]) === 1, a);
+  let bought = null;
   // The start screen's buttons slide in: a person taps once the button holds still.
   const stillButton = async (p) => {
     let last = null;
@@ -272,8 +275,25 @@ try {
       await sleep(800);
       inShop = (await next()).shop;
     }
-    await page.screenshot({ path: path.join(out, 'shop.png') });
     if (check(inShop, `a tap on the shop button at ${shopButton.map(Math.round)} opens the shop`)) {
+      // A purchase by touch: the entry's tab, then its buy button.
+      const coins = (await next()).coins;
+      let offer = await shopOffer();
+      if (check(offer.found, `the shop offers an entry that ${coins} coins pay for`)) {
+        const tab = await stillButton(offer.tab);
+        if (tab) await tap(tab[0], tab[1]);
+        for (let i = 0; i < 30 && !offer.buy_shown; i++) { await sleep(100); offer = await shopOffer(); }
+        await sleep(300);
+        offer = await shopOffer();
+        if (offer.buy_shown) await tap(offer.buy[0], offer.buy[1]);
+        await sleep(800);
+        const owned = await owns(offer.avatar);
+        const left = (await next()).coins;
+        await page.screenshot({ path: path.join(out, 'shop.png') });
+        if (check(owned && left === coins - offer.price,
+          `a tap on its buy button buys "${offer.avatar}" for ${offer.price} coins (${left} left)`))
+          bought = { avatar: offer.avatar, coins: left };
+      }
       await page.evaluate(() => history.back());
       await sleep(800);
       const stayed = await page.evaluate(() => location.pathname === '/' && !!window.Module);
@@ -286,6 +306,25 @@ try {
   const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ?
     Module.SDL2.audioContext.state : 'none');
   check(sound === 'running', `sound started after the first touch (audio: ${sound})`);
+
+  // --- the purchase kept across a reload
+  if (bought) {
+    await page.waitForFunction(() => Module.brawnixStored(), { timeout: 10000 });
+    await page.reload();
+    await load();
+    const again = await stillButton('Start/ButtonSkin/Face');
+    let open = false;
+    for (let i = 0; again && i < 3 && !open; i++) {
+      await tap(again[0], again[1]);
+      await sleep(800);
+      open = (await next()).shop;
+    }
+    const kept = open && await owns(bought.avatar);
+    const coins = (await next()).coins;
+    await page.screenshot({ path: path.join(out, 'shop-after-reload.png') });
+    check(kept && coins === bought.coins,
+      `a reload keeps the purchase: "${bought.avatar}" owned: ${kept}, ${coins} coins`);
+  }
 
   check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join('; ') : ''}`);
 } finally {
