@@ -120,9 +120,18 @@ try {
   await page.setViewport(phone);
 
   const next = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._brawnix_web_next_move())));
+  const logs = [];
+  page.on('console', (m) => { logs.push(m.text()); if (logs.length > 40) logs.shift(); });
   async function load() {
-    await page.waitForFunction(() => window.Module && Module._brawnix_web_frames &&
-      Module._brawnix_web_frames() > 0, { timeout: 60000 });
+    try {
+      // Set by the page's own script after the first frame: the wasm's exports cannot be
+      // called before it is instantiated, and an error in the predicate would stop the polling.
+      await page.waitForFunction(() => window.Module && Module.brawnixFirstFrameAt > 0,
+        { timeout: 60000 });
+    } catch (e) {
+      throw new Error(`the page drew no frame in 60 s; errors: ${errors.join('; ') || 'none'}; ` +
+        `last page lines:\n  ${logs.join('\n  ')}`);
+    }
     return page.evaluate(() => Module.brawnixFirstFrameAt);
   }
   async function tap(x, y) {
