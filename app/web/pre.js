@@ -26,12 +26,17 @@ Module.preRun.push(function () {
       return result;
     };
   }
-  var table = MEMFS.ops_table || (MEMFS.createNode(null, '/', 16384 | 511, 0), MEMFS.ops_table);
-  watch(table.file.stream, 'write', function (stream) { return stream.node; });
-  watch(table.file.node, 'setattr', function (node) { return node; });
-  ['mknod', 'rename', 'unlink', 'rmdir', 'symlink'].forEach(function (op) {
-    watch(table.dir.node, op, function (parent) { return parent; });
-  });
+  // MEMFS's operation tables exist once its root is mounted, which is before preRun.
+  var table = MEMFS.ops_table;
+  if (table) {
+    watch(table.file.stream, 'write', function (stream) { return stream.node; });
+    watch(table.file.node, 'setattr', function (node) { return node; });
+    ['mknod', 'rename', 'unlink', 'rmdir', 'symlink'].forEach(function (op) {
+      watch(table.dir.node, op, function (parent) { return parent; });
+    });
+  } else {
+    console.warn('brawnix: progress is stored only when the page is hidden');
+  }
 
   function store() {
     if (syncing) { again = true; return; }
