@@ -63,6 +63,9 @@ WEB_DEPS ?= $(HOME)/.cache/brawnix-web-deps/$(shell cat /usr/share/emscripten/em
 web:
 	@scripts/install-deps web
 	@BRAWNIX_WEB_DEPS="$(WEB_DEPS)" JOBS=$(JOBS) scripts/build-web-deps
+	@# CMake keeps the libraries it found: another WEB_DEPS starts the build folder afresh.
+	@[ "$$(cat build/web-cmake/.web-deps 2>/dev/null)" = "$(WEB_DEPS)" ] || \
+	  { rm -rf build/web-cmake; mkdir -p build/web-cmake; echo "$(WEB_DEPS)" > build/web-cmake/.web-deps; }
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DBRAWNIX_TESTS=OFF -DBRAWNIX_BENCH=OFF -DCMAKE_PREFIX_PATH="$(WEB_DEPS)" \
 	  -DCMAKE_FIND_ROOT_PATH="$(WEB_DEPS)" -DBRAWNIX_WEB_SITE="$(CURDIR)/build/web" >/dev/null

@@ -106,6 +106,14 @@ void Frame(void* arg) {
   }
 }
 
+// A start that fails says why on the page, not only in the browser's console.
+int Failed(const std::string& why) {
+  std::fprintf(stderr, "brawnix: %s\n", why.c_str());
+  EM_ASM({ if (Module.brawnixFailed) Module.brawnixFailed('The game cannot start: ' + UTF8ToString($0)); },
+         why.c_str());
+  return 1;
+}
+
 // Game-view pixels to the canvas's CSS pixels, as a touch there would land.
 engine::Vec2 ToCanvas(WebRun& w, engine::Vec2 p) {
   int wx = 0, wy = 0;
@@ -116,28 +124,20 @@ engine::Vec2 ToCanvas(WebRun& w, engine::Vec2 p) {
 }  // namespace
 
 int RunWeb(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& run) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "brawnix: cannot start SDL: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return Failed(std::string("cannot start SDL: ") + SDL_GetError());
   auto w = std::make_unique<WebRun>();
   w->run = run;
   std::string error;
-  if (!w->window.Open(false, error)) {
-    std::fprintf(stderr, "brawnix: %s\n", error.c_str());
-    return 1;
-  }
+  if (!w->window.Open(false, error)) return Failed(error);
   engine::RenderDevice* device = w->window.Device();
   engine::OpenHaptics();
-  engine::SetUrlOpener(&w->opener);
   w->session = std::make_unique<Session>(opts, w->run, false, device);
   w->session->World().System<engine::RenderSystem>().SetDevice(device);
   w->input = std::make_unique<SdlInput>(w->session->World(), device->Size());
   w->input->SetWindow(w->window.Window());
-  if (!w->session->Build(build)) {
-    std::fprintf(stderr, "brawnix: the scene could not be built\n");
-    return 1;
-  }
+  if (!w->session->Build(build)) return Failed("the scene could not be built");
+  engine::SetUrlOpener(&w->opener);
   w->last = emscripten_get_now();
   g_web = w.release();
   // 0: the browser's own frame rate; 1: never return, the page goes on.
