@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run test bench deps release testbuild install startup-bench clean fuzz soak
+.PHONY: all run test bench deps release testbuild install startup-bench clean fuzz soak web web-test
 
 all: release
 
@@ -55,6 +55,24 @@ LEVELS ?= 10000
 SEED ?=
 soak: testbuild
 	@scripts/soak build/test $(LEVELS) $(JOBS) $(SEED)
+
+# The web version in build/web (index.html, brawnix.js/.wasm/.data), built with Emscripten; its
+# libraries come from Debian's source packages, built once into WEB_DEPS (scripts/build-web-deps).
+# `make web-test` plays it in headless Chromium as a phone (tests/web).
+WEB_DEPS ?= $(HOME)/.cache/brawnix-web-deps/$(shell cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null | tr -d '"')
+web:
+	@scripts/install-deps web
+	@BRAWNIX_WEB_DEPS="$(WEB_DEPS)" JOBS=$(JOBS) scripts/build-web-deps
+	@# CMake keeps the libraries it found: another WEB_DEPS starts the build folder afresh.
+	@[ "$$(cat build/web-cmake/.web-deps 2>/dev/null)" = "$(WEB_DEPS)" ] || \
+	  { rm -rf build/web-cmake; mkdir -p build/web-cmake; echo "$(WEB_DEPS)" > build/web-cmake/.web-deps; }
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DBRAWNIX_TESTS=OFF -DBRAWNIX_BENCH=OFF -DCMAKE_PREFIX_PATH="$(WEB_DEPS)" \
+	  -DCMAKE_FIND_ROOT_PATH="$(WEB_DEPS)" -DBRAWNIX_WEB_SITE="$(CURDIR)/build/web" >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build build/web-cmake -j $(JOBS)
+
+web-test: web
+	@scripts/web-test build/web
 
 clean:
 	rm -rf build

@@ -47,7 +47,12 @@ int main(int argc, char** argv) {
     services.level = level;
     return built(world, services);
   };
+#ifdef __EMSCRIPTEN__
+  // The page's loop takes over; what main made here stays for the page's life.
+  return app::RunWeb(opts, scene, run);
+#else
   int rc = opts.headless ? app::RunHeadless(opts, scene, run) : app::RunWindow(opts, scene, run);
   app::CloseRunServices();  // a clean shutdown: the session's progress becomes the newest backup
   return rc;
+#endif
 }

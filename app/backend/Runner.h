@@ -1,9 +1,11 @@
 #pragma once
-// The two ways the game runs, sharing one frame loop and one scene builder:
+// The ways the game runs, sharing one frame loop and one scene builder:
 //   RunWindow   - an SDL2 window (portrait 540 x 960, resizable, letterboxed),
 //                 mouse or touch as the pointer, sound when there is a device;
 //   RunHeadless - no window and no sound, a fixed 1/60 s step, as fast as it
-//                 goes, with an offscreen renderer for screenshots.
+//                 goes, with an offscreen renderer for screenshots;
+//   RunWeb      - the web build only: the page's canvas, the browser's
+//                 animation frame, one thread; it never returns.
 // Both draw a 1080 x 1920 game view: pointer positions, cameras and the
 // canvas see the same pixels in either mode.
 #include <functional>
@@ -67,5 +69,8 @@ inline constexpr double kHeadlessStep = 1.0 / 60.0;
 
 int RunWindow(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& run = {});
 int RunHeadless(GlobalOptions& opts, const SceneBuilder& build, const HeadlessOptions& run);
+#ifdef __EMSCRIPTEN__
+int RunWeb(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& run);
+#endif
 
 }  // namespace app
