@@ -88,13 +88,15 @@ TEST_F(CommanderTest, AWonDuelAddsTheEnemysPowerAndTheEnemyIsRemovedLater) {
   Play({{Soul(SoulType::Commander, 7, 5)}}, 12);
   auto* enemy = SoulOn<Commander>(0);
   engine::Ref<SceneNode> enemyNode(enemy->Node());
+  int done = 0;
+  player->AttackDone().Connect([&] { ++done; });
   player->Attack(enemy);
   player->AttackComplete();
   EXPECT_FLOAT_EQ(player->Stat(), 19);
   EXPECT_TRUE(enemy->Dead());
   EXPECT_EQ(enemy->Node()->Parent(), nullptr);  // lies apart from the castle
   EXPECT_EQ(catalogue->trashObjects.size(), 1u);
-  EXPECT_EQ(flow.controlGiven, 1);
+  EXPECT_EQ(done, 1);  // the duel's script goes on from here
   EXPECT_GE(flow.checks, 1);
   Advance(4.9);
   EXPECT_TRUE(enemyNode);
