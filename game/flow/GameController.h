@@ -94,7 +94,7 @@ class GameController : public engine::Behaviour, public GameFlowPort {
                           ControlHold hold);
   // Runs to a chest or girl, takes it and the ones of its kind next in line.
   engine::Routine IEPickUp(engine::Ref<Player> player, engine::Ref<Soul> soul,
-                           const Pickup& kind);
+                           Pickup kind);
   // A hold taken (returns the reset count it belongs to) and given back.
   int TakeControl();
   void GiveControlBack(int epoch);

@@ -84,26 +84,6 @@ Floor* FloorOf(Player* player) { return player ? player->CurrentFloor() : nullpt
 
 }  // namespace
 
-bool GameController::CheckChestNext() {
-  MapManager* map = MapManager::Instance;
-  Player* player = map ? map->GetPlayer() : nullptr;
-  Floor* floor = FloorOf(player);
-  Chest* chest = floor ? floor->GetAndCheckNextChest() : nullptr;
-  if (!chest) return false;
-  OnFloor(player, chest);
-  return true;
-}
-
-bool GameController::CheckGirlNext() {
-  MapManager* map = MapManager::Instance;
-  Player* player = map ? map->GetPlayer() : nullptr;
-  Floor* floor = FloorOf(player);
-  Girl* girl = floor ? floor->GetAndCheckNextGirl() : nullptr;
-  if (!girl) return false;
-  OnFloor(player, girl);
-  return true;
-}
-
 // ---- the duels
 
 engine::Routine GameController::IEDuel(Ref<Player> player, Ref<Commander> commander) {
@@ -136,6 +116,7 @@ engine::Routine GameController::IEFight(Ref<Player> player, Ref<Commander> enemy
   // The blow and its quest check are the souls' own (AttackComplete); the
   // wait ends with nothing if the attacker is gone first.
   co_await attacker->AttackDone().Next();
+  hold.Release();  // control back (on the early paths, the hold's end gives it)
 }
 
 // ---- weapons, shields, keys and traps: no control taken
@@ -195,7 +176,7 @@ engine::Routine GameController::IESaveGirl(Ref<Player> player, Ref<Girl> girl) {
   return IEPickUp(player, Ref<Soul>(girl), kGirl);
 }
 
-engine::Routine GameController::IEPickUp(Ref<Player> player, Ref<Soul> soul, const Pickup& kind) {
+engine::Routine GameController::IEPickUp(Ref<Player> player, Ref<Soul> soul, Pickup kind) {
   ControlHold hold(*this);
   if (!player || !soul) co_return;
   Floor* floor = nullptr;
@@ -221,6 +202,28 @@ engine::Routine GameController::IEPickUp(Ref<Player> player, Ref<Soul> soul, con
   // it until its own end.
   hold.Release();
   CheckGameComplete();
+}
+
+// ---- what comes next on the player's floor, asked by the quest check
+
+bool GameController::CheckChestNext() {
+  MapManager* map = MapManager::Instance;
+  Player* player = map ? map->GetPlayer() : nullptr;
+  Floor* floor = FloorOf(player);
+  Chest* chest = floor ? floor->GetAndCheckNextChest() : nullptr;
+  if (!chest) return false;
+  OnFloor(player, chest);
+  return true;
+}
+
+bool GameController::CheckGirlNext() {
+  MapManager* map = MapManager::Instance;
+  Player* player = map ? map->GetPlayer() : nullptr;
+  Floor* floor = FloorOf(player);
+  Girl* girl = floor ? floor->GetAndCheckNextGirl() : nullptr;
+  if (!girl) return false;
+  OnFloor(player, girl);
+  return true;
 }
 
 }  // namespace game

@@ -119,7 +119,8 @@ TEST_F(CommanderTest, DamageKillsAtEqualPowerAndNeverLowersASurvivor) {
 
 TEST_F(CommanderTest, RunToMovesOnPhysicsStepsAndCallsBackOnArrival) {
   Play({{Soul(SoulType::Commander, 5, 5)}});
-  int arrived = 0;
+  int arrived = 0, announced = 0;
+  player->Arrived().Connect([&] { ++announced; });
   float start = player->LocalPosX();
   player->RunTo(start - 1, [&] { ++arrived; });
   EXPECT_EQ(arrived, 1);  // already beyond: at once, without moving
@@ -138,6 +139,7 @@ TEST_F(CommanderTest, RunToMovesOnPhysicsStepsAndCallsBackOnArrival) {
   player->RunTo(start + 1.5f, [&] { ++arrived; });
   Advance(1);
   EXPECT_EQ(arrived, 3);
+  EXPECT_EQ(announced, 3) << "each arrival is announced, a dropped run's never";
 }
 
 TEST_F(CommanderTest, AttackStateLandsEachHitOnceAtItsPointOfTheLoop) {
