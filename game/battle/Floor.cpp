@@ -262,8 +262,9 @@ void Floor::ResetAndRemoveSelf() {
   for (const auto& ref : souls) {
     Soul* s = ref.Get();
     if (!s) continue;
+    // Commanders (the fighters and the player) are destroyed outright, the rest pooled.
     SoulType t = s->GetSoulType();
-    if (t == SoulType::Commander || t == SoulType::Player || t == SoulType::Boss)
+    if (IsFighter(t) || t == SoulType::Player)
       s->DestroySelf();
     else
       s->ResetAndRemoveSelf();
