@@ -22,8 +22,8 @@
 // started from this one, stopped with it), WaitForRoutine, WaitForTween,
 // a Signal (Signal.h) and the animator's states and events
 // (engine/anim/AnimationAwait.h). Such waits resume at the next of the
-// frame's resume points after the event: after Update, after the tweens,
-// after the animation, and after LateUpdate.
+// frame's resume points after the event: after each physics step, after
+// Update, after the tweens, after the animation, and after LateUpdate.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

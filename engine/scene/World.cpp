@@ -352,6 +352,9 @@ void World::RunFixedStep() {
   ForEachLive(Behaviour::kFixedUpdateHook, [](Behaviour* b) { b->FixedUpdate(); });
   ForEachSystem([&](WorldSystem& s) { s.PhysicsStep(kFixedDeltaTime); });
   m_routines.ResumeFixedStep();
+  // An event a step's routines raised (a run that arrived) wakes its waiters
+  // in the same step, as the later phases do.
+  m_routines.ResumeConditions();
 }
 
 void World::Tick(float dt) {

@@ -9,6 +9,7 @@
 #include "game/battle/PSBloodSlash.h"
 #include "game/battle/TemplateManager.h"
 #include "game/rules/PowerRules.h"
+#include "game/rules/SoulRules.h"
 #include "game/services/SoundManager.h"
 
 namespace game {
@@ -29,7 +30,7 @@ void Commander::Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType
   Soul::Init(soulData, floor, playerType);
   m_target.Reset();
   SetRagDollEnabled(false);
-  SetBoss(GetSoulType() == SoulType::Boss, false);
+  SetBoss(game::IsBoss(GetSoulType()), false);
   SetAnimation(AnimationType::Idle);
 }
 
@@ -123,7 +124,7 @@ void Commander::OnHit(const HitAttack& hit) {
   OnBloodSlash();
   SetRagDollEnabled(true);
   HitAttack applied = hit;
-  if (GetSoulType() == SoulType::Boss &&
+  if (game::IsBoss(GetSoulType()) &&
       hit.forceAttackMode == RagDoll::ForceAttackMode::Complete) {
     engine::Log::Info("Bosssss");
     applied.force = {300, 80, 0};
@@ -144,9 +145,7 @@ void Commander::AttackComplete() {
   if (!target) return;
   float damage = Stat();
   m_target.Reset();
-  // Control comes back before the damage's quest check: a chest or girl
-  // chain that the check starts then holds it until its own end.
-  GameFlowPort::Of(GetWorld()).SetControllEnabled(true);
+  m_attackDone.Emit();
   target->OnDamage(damage);
 }
 
@@ -190,12 +189,13 @@ void Commander::RunTo(float coordinateX, engine::Callback<> callback) {
 }
 
 engine::Routine Commander::IERunTo(float coordinateX, engine::Callback<> callback) {
-  while (LocalPosX() < coordinateX) {
+  while (!HasReached(coordinateX)) {
     co_await engine::WaitForFixedUpdate{};
     float step = moveSpeed * engine::World::kFixedDeltaTime;
     SetLocalPosition(LocalPosition() + Node()->LocalRotation() * engine::Vec3{step, 0, 0});
   }
   if (callback) callback();
+  m_arrived.Emit();
   co_await engine::NextFrame{};
 }
 

@@ -5,6 +5,7 @@
 // victim's ragdoll, dies and is removed a few seconds later.
 #include "engine/anim/Animator.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/Signal.h"
 #include "game/battle/AnimationType.h"
 #include "game/battle/HitAttack.h"
 #include "game/battle/RagDoll.h"
@@ -28,6 +29,15 @@ class Commander : public Soul {
   Commander* Target() const { return m_target.Get(); }
   bool IsBoss() const { return m_boss; }
   bool IsRunning() const { return RoutineRunTo.IsRunning(); }
+  // Where a run to coordinateX ends: at it or beyond.
+  bool HasReached(float coordinateX) const { return !(LocalPosX() < coordinateX); }
+
+  // ---- events an encounter's script waits for
+  // The attack's animation ended: emitted by AttackComplete, just before the
+  // victim is dealt the blow.
+  engine::Signal<>& AttackDone() { return m_attackDone; }
+  // A run reached its x (emitted where RunTo's callback runs, after it).
+  engine::Signal<>& Arrived() { return m_arrived; }
 
   // ---- operations
   void Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType) override;
@@ -73,6 +83,7 @@ class Commander : public Soul {
   engine::RoutineHandle RoutineRunTo;
 
  private:
+  engine::Signal<> m_attackDone, m_arrived;
   engine::Routine IERunTo(float coordinateX, engine::Callback<> callback);
   void RemoveAfterDeath();
 };

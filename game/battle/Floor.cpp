@@ -15,6 +15,8 @@
 #include "game/battle/Soul.h"
 #include "game/battle/TemplateManager.h"
 #include "game/framework/VornObjectPool.h"
+#include "game/rules/PowerRules.h"
+#include "game/rules/SoulRules.h"
 
 namespace game {
 
@@ -89,7 +91,7 @@ bool Floor::isFinalFloor() const {
 
 bool Floor::haveBoss() const {
   for (const auto& ref : m_souls)
-    if (Soul* s = ref.Get(); s && s->GetSoulType() == SoulType::Boss && !s->Dead()) return true;
+    if (Soul* s = ref.Get(); s && IsBoss(s->GetSoulType()) && !s->Dead()) return true;
   return false;
 }
 
@@ -119,11 +121,13 @@ Soul* Floor::SpawnSoul(SoulData& record) {
 void Floor::InitSouls(std::vector<SoulData>& souls) {
   if (souls.empty()) return;
   for (SoulData& record : souls) {
+    if (!Spawns(record.type)) continue;
     Soul* soul = SpawnSoul(record);
     if (!soul) continue;
     m_souls.emplace_back(soul);
-    if (record.type == SoulType::Commander || record.type == SoulType::Boss)
-      SetActiveWallAll(record.type != SoulType::Boss);
+    // A boss fights in the open: his floor has no walls to drop onto.
+    if (IsFighter(record.type))
+      SetActiveWallAll(!IsBoss(record.type));
     else if (record.type == SoulType::Player && MapManager::Instance)
       MapManager::Instance->SetPlayer(dynamic_cast<Player*>(soul));
   }
@@ -135,7 +139,7 @@ void Floor::InitSouls(std::vector<SoulData>& souls) {
 
 void Floor::SetSoulLocalPosition(Soul* soul) {
   if (!soul) return;
-  int slot = soul->GetSoulType() == SoulType::Boss ? kBossSlot : soul->PositionIndex();
+  int slot = IsBoss(soul->GetSoulType()) ? kBossSlot : soul->PositionIndex();
   soul->SetParent(Node(), GetSoulLocalPosition(slot), Vorn::Space::Local);
 }
 
@@ -172,8 +176,7 @@ Soul* Floor::GetTargetForPlayer() const { return FirstLiving(); }
 
 Commander* Floor::GetBoss() const {
   for (const auto& ref : m_souls)
-    if (Soul* s = ref.Get(); s && s->GetSoulType() == SoulType::Boss)
-      return dynamic_cast<Commander*>(s);
+    if (Soul* s = ref.Get(); s && IsBoss(s->GetSoulType())) return dynamic_cast<Commander*>(s);
   return nullptr;
 }
 
@@ -183,7 +186,8 @@ Chest* Floor::GetAndCheckNextChest() const { return dynamic_cast<Chest*>(FirstLi
 
 Soul* Floor::GetTargetCanAttack(float playerStat) const {
   Soul* first = GetSoulAt(0);
-  if (first && first->GetSoulType() == SoulType::Commander && first->Stat() < playerStat)
+  if (first && EncounterOf(first->GetSoulType()) == Encounter::Duel &&
+      PlayerAttacks(playerStat, first->Stat()))
     return first;
   return nullptr;
 }
@@ -258,8 +262,9 @@ void Floor::ResetAndRemoveSelf() {
   for (const auto& ref : souls) {
     Soul* s = ref.Get();
     if (!s) continue;
+    // Commanders (the fighters and the player) are destroyed outright, the rest pooled.
     SoulType t = s->GetSoulType();
-    if (t == SoulType::Commander || t == SoulType::Player || t == SoulType::Boss)
+    if (IsFighter(t) || t == SoulType::Player)
       s->DestroySelf();
     else
       s->ResetAndRemoveSelf();

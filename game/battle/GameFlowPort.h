@@ -21,7 +21,6 @@ class GameFlowPort {
   virtual void CheckGameComplete() {}
   virtual bool IsStarted() const { return false; }
   virtual bool ControllGameEnabled() const { return false; }
-  virtual void SetControllEnabled(bool /*enabled*/) {}
   // A win (true) or a loss (false).
   virtual void OnWin(bool /*win*/) {}
   // Pans the game camera to enemy castle castleIndex; done runs on arrival.

@@ -10,6 +10,7 @@
 #include "game/battle/Soul.h"
 #include "game/battle/TemplateManager.h"
 #include "game/framework/VornObjectPool.h"
+#include "game/rules/SoulRules.h"
 
 namespace game {
 
@@ -107,11 +108,9 @@ void MapManager::BuildCastlePlayer() {
 }
 
 int MapManager::NonBossCount(const Castle* castle) {
-  static constexpr SoulType kWork[] = {SoulType::Commander, SoulType::Chest,  SoulType::Trap,
-                                       SoulType::Girl,      SoulType::Weapon, SoulType::Shield,
-                                       SoulType::Key};
   int n = 0;
-  for (SoulType t : kWork) n += GetSoulCountAt(castle, t);
+  for (int t = 0; t < SoulData::kSoulTypeCount; ++t)
+    if (HoldsCastle(static_cast<SoulType>(t))) n += GetSoulCountAt(castle, static_cast<SoulType>(t));
   return n;
 }
 

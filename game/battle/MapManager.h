@@ -73,7 +73,7 @@ class MapManager : public Vorn::VornBehaviour {
   void BuildCastleCompetitor(LevelData& levelData);
   void BuildCastlePlayer();
   Castle* SpawnCastle();
-  // Work left in a castle besides its boss.
+  // Work left in a castle besides its boss: the souls that hold it (the rules table).
   static int NonBossCount(const Castle* castle);
   // Fights the target's boss when nothing else is left in its castle.
   bool FightLoneBoss();

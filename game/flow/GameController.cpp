@@ -93,7 +93,6 @@ void GameController::OnStart() {
   if (!m_hasLevel || m_ended) return;
   ShowQuestLevel();
   Screens::Of(GetWorld()).ShowGamePlay();
-  m_controllEnabled = true;
   m_started = true;
   TutorialRun();
   // A first castle that holds nothing but its boss has no camera arrival to
@@ -106,16 +105,19 @@ void GameController::ShowQuestLevel() {
   if (!note.empty()) Screens::Of(GetWorld()).ShowLevelNote(note);
 }
 
-void GameController::OnStop() {
-  m_controllEnabled = false;
-  m_started = false;
+void GameController::OnStop() { m_started = false; }
+
+int GameController::TakeControl() {
+  ++m_controlHolds;
+  return m_controlEpoch;
 }
 
-void GameController::SetControllEnabled(bool enabled) {
-  m_controllEnabled = enabled;
+void GameController::GiveControlBack(int epoch) {
+  if (epoch != m_controlEpoch || m_controlHolds == 0) return;
+  if (--m_controlHolds > 0) return;
   // After a boss fight that did not end the level, the user needs the drag
   // input back.
-  if (enabled && m_started && m_gamePlayHiddenForBoss) {
+  if (m_started && m_gamePlayHiddenForBoss) {
     m_gamePlayHiddenForBoss = false;
     Screens::Of(GetWorld()).ShowGamePlay();
   }
@@ -125,10 +127,12 @@ void GameController::ResetAll() {
   m_started = false;
   m_hasLevel = false;
   m_levelData = LevelData{};
-  m_controllEnabled = false;
   m_gamePlayHiddenForBoss = false;
-  // Nothing of the old level may resume on the next one: its encounters, a
-  // pan on its way and the souls claimed for a pickup.
+  // Nothing of the old level may resume on the next one: its encounters (and
+  // the control they hold), a pan on its way and the souls claimed for a
+  // pickup.
+  ++m_controlEpoch;
+  m_controlHolds = 0;
   StopAllRoutines();
   m_encounters.clear();
   m_claimed.clear();
@@ -184,7 +188,6 @@ void GameController::OnWin(bool isWin) {
   TutorialStop();
   Screens::Of(GetWorld()).HideGamePlay();
   Screens::Of(GetWorld()).OpenComplete(isWin, kReward);
-  m_controllEnabled = false;
   m_started = false;
   m_ended = true;
   SoundManager* sm = SoundManager::Instance;

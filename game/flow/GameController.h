@@ -1,7 +1,8 @@
 #pragma once
 // Plays one level from its start to its end: takes a copy of the current
 // level, has the map built, previews the row of castles, offers the bonus,
-// starts play, runs every encounter (GameControllerEncounters.cpp), checks
+// starts play, runs every encounter (GameControllerEncounters.cpp: each one a
+// routine that reads as its script), checks
 // the quest after each one and ends the level as a win or a loss. It also
 // resets a level for a replay or the next one.
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "game/battle/GameFlowPort.h"
+#include "game/flow/ControlHold.h"
 #include "game/level/LevelData.h"
 
 namespace game {
@@ -32,8 +34,8 @@ class GameController : public engine::Behaviour, public GameFlowPort {
 
   // ---- properties
   bool Started() const { return m_started; }
-  bool ControllGameEnabled() const override { return m_started && m_controllEnabled; }
-  bool OnlyControllGameEnabled() const { return m_controllEnabled; }
+  // The user may drag while a level is played and no encounter holds control.
+  bool ControllGameEnabled() const override { return m_started && m_controlHolds == 0; }
   bool IsStarted() const override { return m_started; }
   const LevelData* GetLevelData() const { return m_hasLevel ? &m_levelData : nullptr; }
   // The number of the level being played (the catalogue's current one).
@@ -58,7 +60,6 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   void OnWin(bool isWin) override;
   void ShowQuestLevel();
   void OnStop();
-  void SetControllEnabled(bool enabled) override;
   void AddWeapon(ItemSkinData* weaponInfo, float stat);
   void MoveCameraTo(int toIndex, int backIndex, engine::Callback<> action, float SpaceAdd = 0);
   void MoveCameraWith(int toIndex, float timeMove, engine::Callback<> callback) override;
@@ -81,19 +82,34 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   engine::Routine IESaveGirl(engine::Ref<Player> player, engine::Ref<Girl> girl);
 
  private:
+  friend class ControlHold;
+  // What a chest and a girl differ in, for the one pickup routine.
+  struct Pickup;
+  static const Pickup kChest;
+  static const Pickup kGirl;
+
+  // The attack of a duel, once its wait is over: the stronger side strikes
+  // and the routine ends with the attacker's animation.
+  engine::Routine IEFight(engine::Ref<Player> player, engine::Ref<Commander> enemy,
+                          ControlHold hold);
+  // Runs to a chest or girl, takes it and the ones of its kind next in line.
+  engine::Routine IEPickUp(engine::Ref<Player> player, engine::Ref<Soul> soul,
+                           Pickup kind);
+  // A hold taken (returns the reset count it belongs to) and given back.
+  int TakeControl();
+  void GiveControlBack(int epoch);
+
   // A soul a weapon, key or trap encounter is about to take: a second drop
   // in the meantime must not take it again.
   bool Claim(Soul* soul);
   void Release(Soul* soul);
   void StartEncounter(engine::Routine routine);
-  // The attacker of a duel, once the wait is over.
-  static void StartDuel(Player* player, Commander* enemy);
-  void OnChestReached(engine::Ref<Player> player, engine::Ref<Chest> chest);
-  void OnGirlReached(engine::Ref<Player> player, engine::Ref<Girl> girl);
   int QuestCount() const;
 
   bool m_started = false;
-  bool m_controllEnabled = true;
+  // Encounters holding control now, and resets so far (a reset drops all holds).
+  int m_controlHolds = 0;
+  int m_controlEpoch = 0;
   bool m_ended = false;
   bool m_hasLevel = false;
   // The boss fight hid the gameplay screen: show it again if play goes on.

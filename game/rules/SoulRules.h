@@ -28,6 +28,7 @@ const SoulRule& RuleOf(SoulData::SoulType type);
 inline bool Spawns(SoulData::SoulType type) { return RuleOf(type).spawns; }
 inline bool HoldsCastle(SoulData::SoulType type) { return RuleOf(type).holdsCastle; }
 inline Encounter EncounterOf(SoulData::SoulType type) { return RuleOf(type).encounter; }
+inline bool IsBoss(SoulData::SoulType type) { return EncounterOf(type) == Encounter::BossDuel; }
 inline bool IsFighter(SoulData::SoulType type) {
   Encounter e = EncounterOf(type);
   return e == Encounter::Duel || e == Encounter::BossDuel;

@@ -50,6 +50,14 @@ class Actor : public Behaviour {
       log.push_back(d ? "hit " + std::to_string(*d) : "no signal");
     }
   }
+  Routine IEStepThenArrive() {
+    co_await WaitForFixedUpdate();
+    arrived.Emit();
+  }
+  Routine IEAwaitArrival() {
+    bool came = co_await arrived.Next();
+    log.push_back(came ? "arrived" : "no arrival");
+  }
   Routine IEAwaitOther(Actor* other) {
     Signal<int>::Awaiter next = other->damaged.Next();
     std::optional<int> d = co_await next;
@@ -57,6 +65,17 @@ class Actor : public Behaviour {
   }
 };
 BX_REGISTER(Actor, Behaviour);
+
+// Writes "update" into another log on each Update.
+class UpdateMark : public Behaviour {
+  BX_BEHAVIOUR(UpdateMark)
+ public:
+  std::vector<std::string>* log = nullptr;
+  void Update() override {
+    if (log) log->push_back("update");
+  }
+};
+BX_REGISTER(UpdateMark, Behaviour);
 
 class RoutineAwaitTest : public testsupport::WorldTest {
  protected:
@@ -160,4 +179,12 @@ TEST_F(RoutineAwaitTest, AWaitOnASignalThatGoesAwayEndsEmpty) {
   third->damaged.Emit(1);
   Frames(1);
   EXPECT_EQ(actor->log, std::vector<std::string>{"other gone"});
+}
+
+TEST_F(RoutineAwaitTest, AnEventRaisedInAPhysicsStepWakesItsWaitersInThatStep) {
+  Node("mark")->AddComponent<UpdateMark>()->log = &actor->log;
+  actor->StartRoutine(actor->IEAwaitArrival());
+  actor->StartRoutine(actor->IEStepThenArrive());
+  world.Tick(World::kFixedDeltaTime);  // exactly one step
+  EXPECT_EQ(actor->log, (std::vector<std::string>{"arrived", "update"}));
 }

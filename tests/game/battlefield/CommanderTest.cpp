@@ -88,13 +88,15 @@ TEST_F(CommanderTest, AWonDuelAddsTheEnemysPowerAndTheEnemyIsRemovedLater) {
   Play({{Soul(SoulType::Commander, 7, 5)}}, 12);
   auto* enemy = SoulOn<Commander>(0);
   engine::Ref<SceneNode> enemyNode(enemy->Node());
+  int done = 0;
+  player->AttackDone().Connect([&] { ++done; });
   player->Attack(enemy);
   player->AttackComplete();
   EXPECT_FLOAT_EQ(player->Stat(), 19);
   EXPECT_TRUE(enemy->Dead());
   EXPECT_EQ(enemy->Node()->Parent(), nullptr);  // lies apart from the castle
   EXPECT_EQ(catalogue->trashObjects.size(), 1u);
-  EXPECT_EQ(flow.controlGiven, 1);
+  EXPECT_EQ(done, 1);  // the duel's script goes on from here
   EXPECT_GE(flow.checks, 1);
   Advance(4.9);
   EXPECT_TRUE(enemyNode);
@@ -117,7 +119,8 @@ TEST_F(CommanderTest, DamageKillsAtEqualPowerAndNeverLowersASurvivor) {
 
 TEST_F(CommanderTest, RunToMovesOnPhysicsStepsAndCallsBackOnArrival) {
   Play({{Soul(SoulType::Commander, 5, 5)}});
-  int arrived = 0;
+  int arrived = 0, announced = 0;
+  player->Arrived().Connect([&] { ++announced; });
   float start = player->LocalPosX();
   player->RunTo(start - 1, [&] { ++arrived; });
   EXPECT_EQ(arrived, 1);  // already beyond: at once, without moving
@@ -136,6 +139,7 @@ TEST_F(CommanderTest, RunToMovesOnPhysicsStepsAndCallsBackOnArrival) {
   player->RunTo(start + 1.5f, [&] { ++arrived; });
   Advance(1);
   EXPECT_EQ(arrived, 3);
+  EXPECT_EQ(announced, 3) << "each arrival is announced, a dropped run's never";
 }
 
 TEST_F(CommanderTest, AttackStateLandsEachHitOnceAtItsPointOfTheLoop) {

@@ -26,7 +26,7 @@ using SoulType = SoulData::SoulType;
 using Op = SoulData::OperationType;
 
 struct RecordingFlow : game::GameFlowPort {
-  int checks = 0, tutorialRuns = 0, tutorialStops = 0, hides = 0, controlGiven = 0;
+  int checks = 0, tutorialRuns = 0, tutorialStops = 0, hides = 0;
   std::vector<bool> results;
   std::vector<std::pair<game::Player*, game::Soul*>> encounters;
   std::vector<int> pans;
@@ -36,10 +36,6 @@ struct RecordingFlow : game::GameFlowPort {
   void CheckGameComplete() override { ++checks; }
   bool IsStarted() const override { return started; }
   bool ControllGameEnabled() const override { return control; }
-  void SetControllEnabled(bool enabled) override {
-    control = enabled;
-    if (enabled) ++controlGiven;
-  }
   void OnWin(bool win) override { results.push_back(win); }
   void MoveCameraWith(int castleIndex, float, engine::Callback<> done) override {
     pans.push_back(castleIndex);
