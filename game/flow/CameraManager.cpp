@@ -12,14 +12,11 @@ BX_ENUM_NAMES(CameraMode, {"Game", CameraMode::Game}, {"UI", CameraMode::UI});
 BX_REGISTER(CameraManager, engine::Behaviour, BX_FIELD(CameraGame), BX_FIELD(CameraUI),
             BX_FIELD(timeCameraMove), BX_FIELD(timeCameraBack), BX_FIELD(timeDelayCameraBack));
 
-CameraManager* CameraManager::Instance = nullptr;
-
-void CameraManager::Awake() { Instance = this; }
+void CameraManager::Awake() {}
 
 // The pans belong to the rig: none may call back once it is gone.
 void CameraManager::OnDestroy() {
   if (engine::SceneNode* node = GameNode()) engine::NodeTweens::Kill(node);
-  if (Instance == this) Instance = nullptr;
 }
 
 engine::SceneNode* CameraManager::GameNode() const {

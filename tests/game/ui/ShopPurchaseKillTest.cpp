@@ -14,6 +14,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/UIShop.h"
+#include "support/WorldFixture.h"
 
 using game::DataManager;
 using game::UIShop;
@@ -27,6 +28,7 @@ enum class KillAt { BetweenChargeAndUnlock, AfterThePurchase };
   engine::Log::SetQuiet(true);
   engine::SetPrefs(engine::PrefsStore::Open(file));
   engine::World world;
+  world.Services().Set<engine::PrefsStore>(engine::Prefs());
   world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
   UIShop* shop = world.CreateNode("Economy")->AddComponent<UIShop>();
   world.Tick(0.01f);
@@ -45,7 +47,8 @@ enum class KillAt { BetweenChargeAndUnlock, AfterThePurchase };
   ::_exit(3);  // never reached
 }
 
-class ShopPurchaseKill : public ::testing::Test {
+// The parent reads the store through its fixture world, as the game does.
+class ShopPurchaseKill : public testsupport::WorldTest {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/brawnix-buykill-XXXXXX";
