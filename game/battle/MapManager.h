@@ -67,7 +67,6 @@ class MapManager : public Vorn::VornBehaviour {
   Castle* GetCometitorCastleAt(int index) const;
 
   void SetPlayer(Player* player);
-  void SetLevelData(LevelData levelData) { m_levelData = std::move(levelData); }
 
  private:
   void BuildCastleCompetitor(LevelData& levelData);
