@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/UIShop.h"
+#include "support/Processes.h"
 #include "support/WorldFixture.h"
 
 using game::DataManager;
@@ -65,13 +65,8 @@ class ShopPurchaseKill : public testsupport::WorldTest {
     std::filesystem::remove_all(folder, ec);
   }
   void Run(KillAt at) {
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) BuyAndDie(file, at);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    testsupport::ProcessEnd child = testsupport::RunInChild([&]() -> int { BuyAndDie(file, at); });
+    EXPECT_EQ(child.signal, SIGKILL);
     engine::SetPrefs(engine::PrefsStore::Open(file));
   }
   std::filesystem::path folder, file;
