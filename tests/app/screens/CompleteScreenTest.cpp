@@ -410,11 +410,13 @@ Box ScreenBox(engine::World& world, const std::string& path) {
 
 // Both panels drawn at 540 x 960: buttons inside the safe margins and apart,
 // every label inside its box. With BRAWNIX_SHOT_DIR set the frames are kept
-// as complete_win.png and complete_lose.png.
+// as complete_win.png and complete_lose.png. Only the frame that is read is
+// drawn (the layout is the same without a device: 540 x 960 is the default),
+// which saves drawing the whole way to the panel.
 TEST_F(CompleteScreenTest, BothPanelsFitTheScreenAt540x960) {
   device = engine::RenderDevice::CreateOffscreen(540, 960);
   if (!device) GTEST_SKIP() << "no software renderer";
-  world.System<engine::RenderSystem>().SetDevice(device.get());
+  engine::RenderSystem& rendering = world.System<engine::RenderSystem>();
   Build(3);
   const Box safe{27, 48, 513, 912};
   struct Shot {
@@ -436,6 +438,8 @@ TEST_F(CompleteScreenTest, BothPanelsFitTheScreenAt540x960) {
     SCOPED_TRACE(shot.file);
     EndLevel(shot.win);
     RealSeconds(0.6);  // faded in
+    rendering.SetDevice(device.get());
+    world.Tick(frame);  // drawn: each label has the size its box fits
     for (const std::string& b : shot.buttons) {
       SCOPED_TRACE(b);
       EXPECT_TRUE(ScreenBox(world, b).Inside(safe));
@@ -452,6 +456,7 @@ TEST_F(CompleteScreenTest, BothPanelsFitTheScreenAt540x960) {
     if (const char* dir = std::getenv("BRAWNIX_SHOT_DIR")) {
       EXPECT_TRUE(device->SavePng(std::string(dir) + "/" + shot.file));
     }
+    rendering.SetDevice(nullptr);
     if (shot.win) {
       Tap(screen->ButtonGetGold.Get());
     } else {
