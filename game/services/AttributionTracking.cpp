@@ -12,7 +12,7 @@ BX_REGISTER(AttributionTracking, engine::Behaviour);
 void AttributionTracking::Awake() {}
 
 std::string AttributionTracking::JournalPath() const {
-  return (engine::DataDirectory(GetAdsOptions().dataFolder) / "ads.jsonl").string();
+  return (engine::DataDirectory(AdsOptionsOf(GetWorld()).dataFolder) / "ads.jsonl").string();
 }
 
 void AttributionTracking::Write(const AdsRecord& record) {

@@ -30,7 +30,7 @@ void VornAdsManager::Start() { Init(); }
 
 void VornAdsManager::Init() {
   if (!AttributionTracking::Instance) Node()->AddComponent<AttributionTracking>();
-  const AdsOptions& options = GetAdsOptions();
+  const AdsOptions& options = AdsOptionsOf(GetWorld());
   if (options.behaviour.mode == AdsMode::Off) {
     Info("Ads are off for this run");
     return;

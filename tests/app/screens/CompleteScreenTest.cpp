@@ -41,6 +41,12 @@ using game::UICompleteGame;
 
 class CompleteScreenTest : public testsupport::WorldTest {
  protected:
+  game::AdsOptions adsOptions;
+  // The run's ad options, in the world's services as the app's session puts them.
+  void UseAds(game::AdsOptions options) {
+    adsOptions = std::move(options);
+    world.Services().Set<game::AdsOptions>(adsOptions);
+  }
   engine::ContentLibrary library{world};
   app::AppServices services;
   std::string folder;
@@ -58,7 +64,7 @@ class CompleteScreenTest : public testsupport::WorldTest {
   void TearDown() override {
     if (device) world.System<engine::RenderSystem>().SetDevice(nullptr);
     world.Services().Remove<engine::ContentLibrary>(library);
-    game::SetAdsOptions({});
+    world.Services().Remove<game::AdsOptions>(adsOptions);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
@@ -66,7 +72,7 @@ class CompleteScreenTest : public testsupport::WorldTest {
   // The game as the app builds it, at `level`, played up to the start of play.
   void Build(int level, game::AdsMode ads = game::AdsMode::Always) {
     const bool fills = ads == game::AdsMode::Always || ads == game::AdsMode::NoShow;
-    game::SetAdsOptions({{ads, 1}, folder});
+    UseAds({{ads, 1}, folder});
     ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
     world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
     world.Services().Set<engine::ContentLibrary>(library);
