@@ -36,6 +36,7 @@ struct Battlefield {
 
   Battlefield() {
     engine::SetPrefs(nullptr);
+    world.Services().Set<engine::PrefsStore>(engine::Prefs());
     RegisterPhysicsTypes();
     library = std::make_unique<ContentLibrary>(world);
     library->Load(ContentLibrary::DefaultDirectory());

@@ -37,6 +37,7 @@ BENCHMARK(BM_TemplateManagerCreate)->Unit(benchmark::kMicrosecond);
 void BM_GetItemDataUsedAt(benchmark::State& state) {
   engine::SetPrefs(nullptr);
   engine::World world;
+  world.Services().Set<engine::PrefsStore>(engine::Prefs());
   world.Services().SetContentFolder(ContentFolder());
   game::UIShop* shop = world.CreateNode("Shop")->AddComponent<game::UIShop>();
   world.Tick(0.01f);

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
+#include "engine/store/PrefsStore.h"
 #include "game/battle/HitAttack.h"
 #include "game/battle/RagDoll.h"
 #include "game/services/SoundManager.h"
@@ -64,6 +65,7 @@ void SetRagdoll(RagDoll& r, bool on) {
 void BM_DuelFrame(benchmark::State& state) {
   RegisterPhysicsTypes();
   World world;
+  world.Services().Set<engine::PrefsStore>(engine::Prefs());  // the sound manager's switches
   ContentLibrary library(world);
   library.Load(ContentLibrary::DefaultDirectory());
   Sounds().LoadDirectory(

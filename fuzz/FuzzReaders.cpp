@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,15 @@ void Check(bool ok) {
 }
 
 // The loaded content, made afresh now and then so errors and leftovers never pile up.
+// Game behaviours read the player's store from their world, as the app's session sets it.
 struct Loaded {
+  std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
   engine::World world;
   engine::ContentLibrary library{world};
-  Loaded() { library.Load(engine::ContentLibrary::DefaultDirectory()); }
+  Loaded() {
+    world.Services().Set<engine::PrefsStore>(*store);
+    library.Load(engine::ContentLibrary::DefaultDirectory());
+  }
 };
 
 }  // namespace
@@ -76,7 +82,9 @@ void Content(std::string_view bytes) {
     loaded = new Loaded();
   }
   if (bytes.size() % 2) {
+    auto store = engine::PrefsStore::OpenInMemory();
     engine::World scratch;
+    scratch.Services().Set<engine::PrefsStore>(*store);
     engine::ContentLibrary one(scratch);
     if (one.LoadTemplateText("Fuzz", bytes, "templates/Fuzz.json")) one.Instantiate("Fuzz");
     scratch.Tick(0.01f);

@@ -7,13 +7,16 @@
 
 namespace app {
 
-bool OpenRunServices(const GlobalOptions& opts, const RunProfile& profile, std::string& error) {
+game::AdsOptions RunAdsOptions(const GlobalOptions& opts, const RunProfile& profile) {
   game::AdsBehaviour ads;
   if (!opts.ads.empty())
     ads = game::ParseAdsBehaviour(opts.ads).value_or(game::AdsBehaviour{});
   else if (profile.noAdsUnlessAsked)
     ads = {game::AdsMode::Off, 1};
-  game::SetAdsOptions({ads, engine::DataDirectory(opts.dataDir).string()});
+  return {ads, engine::DataDirectory(opts.dataDir).string()};
+}
+
+bool OpenRunServices(const GlobalOptions& opts, const RunProfile& profile, std::string& error) {
   if (!profile.savedStore) {
     engine::SetPrefs(nullptr);  // a fresh store in memory
     return true;

@@ -5,6 +5,8 @@
 // one place a run may differ from the player's game, and only the bot's direct path does.
 #include <string>
 
+#include "game/services/AdsOptions.h"
+
 namespace app {
 
 struct GlobalOptions;
@@ -24,9 +26,12 @@ struct RunProfile {
   static RunProfile DirectBot() { return {true, false, true}; }
 };
 
-// Sets what a run keeps process-wide before its world is built: the ad network's behaviour
-// (--ads) and the store. False, with the reason, when the store cannot be opened (the game is
-// already running with that data folder).
+// The ad network's behaviour (--ads, or off for the bot's direct path unless asked) and where its
+// records go (--data-dir): the session puts these in its world's services.
+game::AdsOptions RunAdsOptions(const GlobalOptions& opts, const RunProfile& profile);
+
+// Opens the store a run keeps process-wide before its world is built. False, with the reason,
+// when the store cannot be opened (the game is already running with that data folder).
 bool OpenRunServices(const GlobalOptions& opts, const RunProfile& profile, std::string& error);
 // Closes the store opened by OpenRunServices.
 void CloseRunServices();

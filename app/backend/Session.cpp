@@ -56,6 +56,7 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   m_services.headless = headless;
   m_services.device = device;
   m_services.profile = run.profile;
+  m_ads = RunAdsOptions(opts, run.profile);
   // Our analytics service: events into the data folder, remote values from a file.
   m_analytics = std::make_unique<game::AnalyticsService>(game::AnalyticsService::InDataFolder(
       DataDirectoryPath(opts.dataDir), opts.remoteConfig,
@@ -70,6 +71,7 @@ Session::Session(GlobalOptions& opts, const RunOptions& run, bool headless, Rend
   services.SetContentFolder(m_services.contentDir);
   services.Set<ContentLibrary>(*m_content);
   services.Set<PrefsStore>(Prefs());
+  services.Set<game::AdsOptions>(m_ads);
   services.Set<AudioLibrary>(Sounds());
   services.Set<HapticsDevice>(Haptics());
   // Reminders are kept beside the store; the file is first touched when the game schedules.

@@ -56,6 +56,7 @@ class Session {
 
   const RunOptions& m_run;
   AppServices m_services;
+  game::AdsOptions m_ads;
   std::unique_ptr<game::AnalyticsService> m_analytics;  // its worker outlives the world
   std::unique_ptr<engine::World> m_world;
   std::unique_ptr<engine::ContentLibrary> m_content;

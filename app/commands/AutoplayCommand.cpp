@@ -84,12 +84,15 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
     std::fprintf(stderr, "autoplay: %s\n", busy.c_str());
     return 1;
   }
-  // A player who has reached a later level has launched before: the start screen, not the
-  // first launch straight into level 1.
-  if (o.screens && o.from > 1) game::DataManager::SetFirstPlayTime(false);
   AutoplayBot* bot = nullptr;
   AutoplayReport report;
   SceneBuilder build = [&](engine::World& world, AppServices& services) {
+    // A player who has reached a later level has launched before: the start screen, not the
+    // first launch straight into level 1. Written to the world's store before the screens wake.
+    if (o.screens && o.from > 1) {
+      engine::World::CurrentScope current(world);
+      game::DataManager::SetFirstPlayTime(false);
+    }
     if (o.screens) services.level = o.from;
     if (!BuildGame(world, services)) return false;
     world.SetTimeScale(static_cast<float>(o.speed));

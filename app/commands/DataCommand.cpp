@@ -11,6 +11,7 @@
 
 #include "app/CommandRegistry.h"
 #include "engine/json/JsonWriter.h"
+#include "engine/scene/World.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsLock.h"
 #include "engine/store/PrefsStore.h"
@@ -52,6 +53,10 @@ struct Saved {
 bool SwitchOn(std::string_view key) { return engine::Prefs().GetInt(key, 1) == 1; }
 
 Saved ReadSaved(game::SkinCatalogue& catalogue) {
+  // The game reads the player's values through a world's store; this world has nothing else.
+  engine::World reader;
+  reader.Services().Set<engine::PrefsStore>(engine::Prefs());
+  engine::World::CurrentScope current(reader);
   Saved s;
   s.level = game::DataManager::GetCurrentLevel();
   s.coins = game::DataManager::GetCoin();

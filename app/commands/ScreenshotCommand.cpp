@@ -178,8 +178,7 @@ int TakeScreenshot(const ShotOptions& o, GlobalOptions& opts, const std::string&
   }
   RunOptions run;
   run.seconds = o.seconds;
-  run.render = true;
-  run.screenshot = o.out;
+  run.screenshot = o.out;  // only the last frame is drawn: nothing before it is read
   run.drawWidth = w;
   run.drawHeight = h;
   SceneBuilder scene = [&o, build](engine::World& world, AppServices& services) {

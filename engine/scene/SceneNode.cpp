@@ -130,8 +130,11 @@ bool InactiveBelow(ObjectId id, const void* context) {
 }  // namespace
 
 void SceneNode::WakeBehaviour(Behaviour* b) {
+  World::CurrentScope current(*m_world);
   if (!b->m_awoken) {
     b->m_awoken = true;
+    // In the services before its own Awake, which may already be asked for it.
+    if (auto hook = b->Type().instanceHook) hook(*b, true);
     b->Awake();
   }
   // Awake may have deactivated the node or disabled the behaviour.

@@ -2,12 +2,18 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
 #include "engine/base/Log.h"
 
 namespace engine {
+
+std::size_t Services::NextSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 void Services::Missing(const std::type_info& type) {
   int status = 0;

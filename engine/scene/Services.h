@@ -8,8 +8,8 @@
 //
 // Find gives nullptr for an empty slot (the caller picks its own default); Get treats an empty
 // slot as a wiring fault: an error line naming the type, then abort.
+#include <cstddef>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -19,27 +19,22 @@ class Services {
  public:
   template <class T>
   void Set(T& service) {
-    for (Slot& s : m_slots) {
-      if (s.type == std::type_index(typeid(T))) {
-        s.object = &service;
-        return;
-      }
-    }
-    m_slots.push_back({std::type_index(typeid(T)), &service});
+    const std::size_t slot = SlotOf<T>();
+    if (slot >= m_objects.size()) m_objects.resize(slot + 1, nullptr);
+    m_objects[slot] = &service;
   }
 
   // Empties T's slot if it still holds `service`: an owner that leaves takes out only itself.
   template <class T>
   void Remove(const T& service) {
-    for (Slot& s : m_slots)
-      if (s.type == std::type_index(typeid(T)) && s.object == &service) s.object = nullptr;
+    const std::size_t slot = SlotOf<T>();
+    if (slot < m_objects.size() && m_objects[slot] == &service) m_objects[slot] = nullptr;
   }
 
   template <class T>
   T* Find() const {
-    for (const Slot& s : m_slots)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object);
-    return nullptr;
+    const std::size_t slot = SlotOf<T>();
+    return slot < m_objects.size() ? static_cast<T*>(m_objects[slot]) : nullptr;
   }
 
   // The registered one, or `fallback` (a do-nothing default) when the slot is empty.
@@ -62,12 +57,17 @@ class Services {
 
  private:
   [[noreturn]] static void Missing(const std::type_info& type);
+  static std::size_t NextSlot();
 
-  struct Slot {
-    std::type_index type;
-    void* object;
-  };
-  std::vector<Slot> m_slots;
+  // Each type gets one index, the same in every world, on its first use; a lookup is one
+  // bounds check (instances are looked up every frame).
+  template <class T>
+  static std::size_t SlotOf() {
+    static const std::size_t slot = NextSlot();
+    return slot;
+  }
+
+  std::vector<void*> m_objects;
   std::string m_contentFolder;
 };
 

@@ -82,6 +82,9 @@ struct TypeInfo {
   // Makes a fresh default instance; nullptr for abstract types and records.
   Behaviour* (*create)() = nullptr;
   bool isRecord = false;
+  // For a type with a `static constexpr engine::InstanceOf<T> Instance` (Instance.h): puts the
+  // behaviour in its world's services as it wakes (arriving) and takes it out as it is destroyed.
+  void (*instanceHook)(Behaviour&, bool arriving) = nullptr;
 
   // The field by name, searching base types too.
   const FieldInfo* FindField(std::string_view fieldName) const;
@@ -209,6 +212,17 @@ FieldInfo MakeField(const char* name) {
   return f;
 }
 
+// The hook of T's instance slot (`Instance`, or `Instace` as one screen spells it), if it has one.
+template <class T>
+constexpr void (*InstanceHookOf())(Behaviour&, bool) {
+  if constexpr (requires { std::remove_cvref_t<decltype(T::Instance)>::kInstanceSlot; })
+    return &std::remove_cvref_t<decltype(T::Instance)>::template Hook<T>;
+  else if constexpr (requires { std::remove_cvref_t<decltype(T::Instace)>::kInstanceSlot; })
+    return &std::remove_cvref_t<decltype(T::Instace)>::template Hook<T>;
+  else
+    return nullptr;
+}
+
 template <class T>
 Behaviour* CreateInstance() {
   if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
@@ -237,13 +251,17 @@ Behaviour* CreateInstance() {
 #define BX_CAT(a, b) BX_CAT_(a, b)
 
 // Use inside the type's own namespace.
-#define BX_REGISTER(T, Base, ...)                                                             \
-  const ::engine::TypeInfo& T::StaticType() {                                                 \
-    using Self [[maybe_unused]] = T;                                                          \
-    static const ::engine::TypeInfo info{                                                     \
-        #T, &Base::StaticType(), {__VA_ARGS__}, &::engine::detail::CreateInstance<T>, false}; \
-    return info;                                                                              \
-  }                                                                                           \
+#define BX_REGISTER(T, Base, ...)                                                \
+  const ::engine::TypeInfo& T::StaticType() {                                    \
+    using Self [[maybe_unused]] = T;                                             \
+    static const ::engine::TypeInfo info{#T,                                     \
+                                         &Base::StaticType(),                    \
+                                         {__VA_ARGS__},                          \
+                                         &::engine::detail::CreateInstance<T>,   \
+                                         false,                                  \
+                                         ::engine::detail::InstanceHookOf<T>()}; \
+    return info;                                                                 \
+  }                                                                              \
   static const ::engine::TypeRegistrar BX_CAT(bx_registrar_, __COUNTER__)(&T::StaticType)
 
 #define BX_REGISTER_RECORD(T, ...)                                                   \

@@ -51,6 +51,12 @@ void RemapValue(FieldKind kind, const FieldInfo& f, void* value, const IdMap& ma
 
 World* World::Current() { return g_current; }
 
+void World::MakeCurrent() { g_current = this; }
+
+World::CurrentScope::CurrentScope(World& world) : m_previous(g_current) { g_current = &world; }
+
+World::CurrentScope::~CurrentScope() { g_current = m_previous; }
+
 World::World() {
   m_root.reset(new SceneNode(*this, "<root>"));
   m_root->m_activeInHierarchy = true;
@@ -64,13 +70,15 @@ World::World() {
 
 World::~World() {
   m_tearingDown = true;
+  World* previous = g_current;
   g_current = this;
   // Scene roots first, then whatever is stored; hooks run as on any destroy.
   while (m_root->ChildCount() > 0) DestroyNow(m_root->Child(m_root->ChildCount() - 1));
   m_routines.Clear();
   m_tweens.Clear();
   m_systems.clear();
-  if (g_current == this) g_current = nullptr;
+  // Another world that was current stays so.
+  g_current = previous == this ? nullptr : previous;
 }
 
 SceneNode* World::CreateNode(std::string name, SceneNode* parent) {
@@ -157,7 +165,13 @@ void CollectSubtree(SceneNode* node, std::vector<SceneNode*>& out) {
 }
 }  // namespace
 
+void World::LeaveAfterDestroy(Behaviour& b) {
+  b.OnDestroy();
+  if (auto hook = b.Type().instanceHook) hook(b, false);
+}
+
 void World::DestroyNow(SceneNode* node) {
+  CurrentScope current(*this);
   Ref<SceneNode> keep(node);
   // Disable hooks first, as on deactivation.
   if (node->m_activeInHierarchy) node->ApplyActivation(false);
@@ -181,7 +195,7 @@ void World::DestroyNow(SceneNode* node) {
         m_systems[i].system->OnBehaviourDestroyed(*c);
       c->StopAllRoutines();
       m_tweens.Kill(c.get());
-      if (c->m_awoken) c->OnDestroy();
+      if (c->m_awoken) LeaveAfterDestroy(*c);
       Unregister(c.get());
     }
   }
@@ -203,6 +217,7 @@ void World::DestroyNow(SceneNode* node) {
 }
 
 void World::DestroyBehaviourNow(Behaviour* b) {
+  CurrentScope current(*this);
   SceneNode* node = b->m_node;
   if (b->m_enabledCalled) {
     b->m_enabledCalled = false;
@@ -211,7 +226,7 @@ void World::DestroyBehaviourNow(Behaviour* b) {
   for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnBehaviourDestroyed(*b);
   b->StopAllRoutines();
   m_tweens.Kill(b);
-  if (b->m_awoken) b->OnDestroy();
+  if (b->m_awoken) LeaveAfterDestroy(*b);
   Unregister(b);
   auto& comps = node->m_components;
   auto it = std::find_if(comps.begin(), comps.end(), [b](const auto& c) { return c.get() == b; });

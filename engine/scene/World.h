@@ -53,8 +53,26 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world most recently made or ticked, for code that has no node at hand.
+  // The world whose code is running, for code that has no node at hand (`T::Instance`,
+  // Camera::Main): a world is current from the start of its Tick until another one ticks, and
+  // for the length of every wake and destroy hook it runs outside a frame (building a scene,
+  // instantiating, destroying). Between those it stays the world most recently made, ticked or
+  // made current; nullptr once that one is gone.
   static World* Current();
+  // For code that drives a world from outside its frame (a test pressing a button, a tool
+  // between ticks) while another world was made or ticked after it.
+  void MakeCurrent();
+  // Makes `world` current for a scope, then puts back the one before.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(World& world);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    World* m_previous;
+  };
 
   // ---- nodes
   SceneNode* CreateNode(std::string name, SceneNode* parent = nullptr);
@@ -134,6 +152,8 @@ class World {
   void FlushDestroys();
   void DestroyNow(SceneNode* node);
   void DestroyBehaviourNow(Behaviour* b);
+  // OnDestroy, then out of the services if it is a type's instance (Instance.h).
+  void LeaveAfterDestroy(Behaviour& b);
   void RunFixedStep();
 
   struct SystemEntry {

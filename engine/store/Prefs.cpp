@@ -15,7 +15,13 @@ PrefsStore& Prefs() {
 }
 
 void SetPrefs(std::unique_ptr<PrefsStore> store) {
-  Installed() = store ? std::move(store) : PrefsStore::OpenInMemory();
+  if (!store) store = PrefsStore::OpenInMemory();
+  auto& installed = Installed();
+  if (!installed) {
+    installed = std::move(store);
+    return;
+  }
+  installed->m_impl.swap(store->m_impl);  // the old file closes as `store` goes
 }
 
 }  // namespace engine

@@ -76,13 +76,15 @@ class PrefsStore {
 
  private:
   explicit PrefsStore(std::unique_ptr<Impl> impl);
+  friend void SetPrefs(std::unique_ptr<PrefsStore> store);
   std::unique_ptr<Impl> m_impl;
 };
 
 // The process-wide store the game reads. Defaults to an in-memory store so tests and tools
 // work without setup; the app installs the file store at start.
 PrefsStore& Prefs();
-// Takes ownership; nullptr installs a fresh in-memory store.
+// Takes ownership; nullptr installs a fresh in-memory store. The object Prefs() returns stays the
+// same (it takes over the new store's file), so a world's services that hold it stay valid.
 void SetPrefs(std::unique_ptr<PrefsStore> store);
 
 }  // namespace engine

@@ -29,7 +29,7 @@ void Chest::OnDead() { m_dead = true; }
 
 void Chest::Collect() {
   if (m_dead) return;
-  Souls().OnHaptic(engine::HapticPattern::MediumImpact);
+  SoulServices::Of(GetWorld()).OnHaptic(engine::HapticPattern::MediumImpact);
   SetAnimation(Status::Open);
   OnDead();
   if (TemplateManager* catalogue = TemplateManager::Instance) catalogue->AddTrashObject(Node());
@@ -38,7 +38,7 @@ void Chest::Collect() {
 void Chest::OpenComplete() {
   if (m_isOpen) return;
   m_isOpen = true;  // first: the quest check may reset the level under us
-  Souls().CheckGameComplete();
+  SoulServices::Of(GetWorld()).CheckGameComplete();
   if (engine::ParticleSystem* coins = PSCoin.Get()) coins->Play();
 }
 

@@ -25,7 +25,7 @@ void Girl::OnDead() { m_dead = true; }
 
 void Girl::SaveGirl() {
   if (m_dead) return;
-  Souls().OnHaptic(engine::HapticPattern::MediumImpact);
+  SoulServices::Of(GetWorld()).OnHaptic(engine::HapticPattern::MediumImpact);
   SetAnimation(AnimationType::Win);
   OnDead();
   if (TemplateManager* catalogue = TemplateManager::Instance) catalogue->AddTrashObject(Node());

@@ -18,7 +18,7 @@ std::vector<SoulFloor*>& FloorScratch() {
 void Key::Collect() {
   std::vector<SoulFloor*>& floors = FloorScratch();
   floors.clear();
-  Souls().GetEnemyFloors(floors);
+  SoulServices::Of(GetWorld()).GetEnemyFloors(floors);
   SoulFloor* locked = nullptr;
   for (SoulFloor* floor : floors)
     if (floor && floor->isDoorLocked()) {
@@ -35,7 +35,7 @@ void Key::Collect() {
     });
   }
   m_dead = true;
-  Souls().CheckGameComplete();
+  SoulServices::Of(GetWorld()).CheckGameComplete();
 }
 
 void Key::Land(SoulFloor* lockedFloor) {

@@ -16,18 +16,9 @@ namespace game {
 
 BX_REGISTER(MapManager, Vorn::VornBehaviour, BX_FIELD(SpaceCell), BX_FIELD(CastleWidth));
 
-MapManager* MapManager::Instance = nullptr;
-
 using SoulType = SoulData::SoulType;
 
-void MapManager::Awake() {
-  Instance = this;
-  VornBehaviour::Awake();
-}
-
-void MapManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void MapManager::Awake() { VornBehaviour::Awake(); }
 
 Player* MapManager::GetPlayer() const { return m_player.Get(); }
 void MapManager::SetPlayer(Player* player) { m_player = player; }

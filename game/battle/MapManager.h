@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/scene/Instance.h"
 #include "game/battle/PlayerType.h"
 #include "game/framework/VornBehaviour.h"
 #include "game/level/LevelData.h"
@@ -22,7 +23,7 @@ class Soul;
 class MapManager : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(MapManager)
  public:
-  static MapManager* Instance;
+  static constexpr engine::InstanceOf<MapManager> Instance{};
 
   float SpaceCell = 2;    // the gap between two castles
   float CastleWidth = 3;  // the width set aside for one castle
@@ -40,7 +41,6 @@ class MapManager : public Vorn::VornBehaviour {
   const LevelData& GetLevelData() const { return m_levelData; }
 
   void Awake() override;
-  void OnDestroy() override;
 
   // ---- operations
   void Init(LevelData levelData);
@@ -67,7 +67,6 @@ class MapManager : public Vorn::VornBehaviour {
   Castle* GetCometitorCastleAt(int index) const;
 
   void SetPlayer(Player* player);
-  void SetLevelData(LevelData levelData) { m_levelData = std::move(levelData); }
 
  private:
   void BuildCastleCompetitor(LevelData& levelData);

@@ -7,12 +7,6 @@ namespace game {
 
 BX_REGISTER(ParticleManager, engine::Behaviour, BX_FIELD(UpgradeObj), BX_FIELD(CrackObj));
 
-ParticleManager* ParticleManager::Instance = nullptr;
-
-ParticleManager::~ParticleManager() {
-  if (Instance == this) Instance = nullptr;
-}
-
 PS* ParticleManager::CreateUpgrade(Soul* obj) { return CreateAt(UpgradeObj.Get(), obj); }
 PS* ParticleManager::CreateCrack(Soul* obj) { return CreateAt(CrackObj.Get(), obj); }
 

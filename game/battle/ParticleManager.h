@@ -2,6 +2,7 @@
 // Holds the two effect templates that are not in the template catalogue: the glow of a power-up
 // and the crack where the player is dropped.
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 #include "game/battle/PS.h"
 
@@ -12,7 +13,7 @@ class Soul;
 class ParticleManager : public engine::Behaviour {
   BX_BEHAVIOUR(ParticleManager)
  public:
-  static ParticleManager* Instance;
+  static constexpr engine::InstanceOf<ParticleManager> Instance{};
 
   engine::Ref<engine::SceneNode> UpgradeObj;  // templates carrying a PS, content
   engine::Ref<engine::SceneNode> CrackObj;
@@ -20,9 +21,6 @@ class ParticleManager : public engine::Behaviour {
   // At the commander's world position; nothing without one.
   PS* CreateUpgrade(Soul* obj);
   PS* CreateCrack(Soul* obj);
-
-  void Awake() override { Instance = this; }
-  ~ParticleManager() override;
 
  private:
   static PS* CreateAt(engine::SceneNode* templ, Soul* obj);

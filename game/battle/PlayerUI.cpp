@@ -9,8 +9,6 @@ BX_REGISTER(PlayerUI, engine::Behaviour, BX_FIELD(IdleObject), BX_FIELD(CryObjec
             BX_FIELD(playerSkin));
 BX_REGISTER(CameraWorldUIController, engine::Behaviour, BX_FIELD(player));
 
-CameraWorldUIController* CameraWorldUIController::Instance = nullptr;
-
 void PlayerUI::LoadSkin() {
   if (PlayerSkin* skin = playerSkin.Get()) skin->LoadData();
 }
@@ -22,10 +20,6 @@ void PlayerUI::SetAnimation(AnimationType type) {
   if (cry) cry->SetActive(false);
   if (type == AnimationType::Cry && cry) cry->SetActive(true);
   if (type == AnimationType::Idle && idle) idle->SetActive(true);
-}
-
-void CameraWorldUIController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void CameraWorldUIController::OnSwitch(Mode mode) {

@@ -3,6 +3,7 @@
 // apart from the battlefield and filmed for the UI, with an idle and a
 // crying pose, switched through the one CameraWorldUIController.
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 #include "game/battle/AnimationType.h"
 
@@ -27,11 +28,9 @@ class CameraWorldUIController : public engine::Behaviour {
  public:
   enum class Mode { IdleAlone = 0, WinNormal = 1, CryAlone = 2 };
 
-  static CameraWorldUIController* Instance;
+  static constexpr engine::InstanceOf<CameraWorldUIController> Instance{};
   engine::Ref<PlayerUI> player;
 
-  void Awake() override { Instance = this; }
-  void OnDestroy() override;
   void OnSwitch(Mode mode);
 };
 

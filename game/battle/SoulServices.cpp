@@ -1,5 +1,6 @@
 #include "game/battle/SoulServices.h"
 
+#include "engine/scene/World.h"
 #include "game/battle/Floor.h"
 #include "game/battle/GameFlowPort.h"
 #include "game/battle/MapManager.h"
@@ -10,8 +11,8 @@ namespace game {
 
 namespace {
 
-// The battlefield as it stands: the map's castles and player, the world's
-// flow, the sound manager's vibration.
+// The battlefield as it stands in the world whose soul asks (the current one): the map's
+// castles and player, the flow, the sound manager's vibration. Holds nothing.
 class BattleSouls : public SoulServices {
  public:
   void CheckGameComplete() override {
@@ -33,17 +34,11 @@ class BattleSouls : public SoulServices {
   }
 };
 
-BattleSouls g_default;
-SoulServices* g_installed = nullptr;
-
 }  // namespace
 
-SoulServices& Souls() { return g_installed ? *g_installed : g_default; }
-
-SoulServices* SetSoulServices(SoulServices* services) {
-  SoulServices* old = g_installed;
-  g_installed = services;
-  return old;
+SoulServices& SoulServices::Of(engine::World& world) {
+  static BattleSouls battlefield;
+  return world.Services().FindOr<SoulServices>(battlefield);
 }
 
 }  // namespace game

@@ -1,12 +1,17 @@
 #pragma once
 // What souls reach beyond their own floor: the quest check (the game flow), the enemy castles'
 // floors and the player's commander (the map), and the vibration (the sound manager, which
-// knows whether vibration is switched on). The default asks the battlefield as it stands (the
-// map, its world's flow, the sound manager) and does nothing where one is missing, so souls work
-// in tests and tools without a game around them; tests install a recording one.
+// knows whether vibration is switched on). The default asks the battlefield of the soul's world
+// as it stands (the map, the flow, the sound manager) and does nothing where one is missing, so
+// souls work in tests and tools without a game around them; a test puts a recording one in its
+// world's services.
 #include <vector>
 
 #include "engine/audio/Haptics.h"
+
+namespace engine {
+class World;
+}
 
 namespace game {
 
@@ -15,6 +20,9 @@ class SoulFloor;
 class SoulServices {
  public:
   virtual ~SoulServices() = default;
+
+  // The one in `world`'s services, or the default.
+  static SoulServices& Of(engine::World& world);
 
   // GameController.CheckGameComplete: counts what the quest still needs.
   virtual void CheckGameComplete() {}
@@ -26,11 +34,5 @@ class SoulServices {
   // SoundManager.OnHaptic.
   virtual void OnHaptic(engine::HapticPattern /*type*/) {}
 };
-
-// The installed service, or a do-nothing one.
-SoulServices& Souls();
-// Installs a service the caller keeps alive; nullptr restores the default. Returns the one it
-// replaces (nullptr for the default).
-SoulServices* SetSoulServices(SoulServices* services);
 
 }  // namespace game

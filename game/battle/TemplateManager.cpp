@@ -21,8 +21,6 @@ BX_REGISTER(TemplateManager, engine::Behaviour, BX_FIELD(catalogueFile), BX_FIEL
             BX_FIELD(ItemSpinText), BX_FIELD(PSFloorBreak), BX_FIELD(Key), BX_FIELD(PSBloodSlash),
             BX_FIELD(SkinItemUI));
 
-TemplateManager* TemplateManager::Instance = nullptr;
-
 namespace {
 
 using engine::JsonPath;
@@ -45,7 +43,6 @@ engine::SceneNode* At(const std::vector<NodeRef>& list, int index, const char* w
 }  // namespace
 
 void TemplateManager::Awake() {
-  Instance = this;
   trashObjects.reserve(kTrashCapacity);
   bool supplied = !Players.empty() || !Monsters.empty() || !Traps.empty() || !WeaponInfos.empty() ||
                   !Shields.empty() || Floor || Castle;
@@ -56,7 +53,6 @@ void TemplateManager::Awake() {
 void TemplateManager::OnDestroy() {
   GetWorld().Services().Remove<TemplateCountsSource>(*this);
   if (m_placeholders) GetWorld().Destroy(m_placeholders.Get());
-  if (Instance == this) Instance = nullptr;
 }
 
 engine::SceneNode* TemplateManager::Template(std::string_view name) {

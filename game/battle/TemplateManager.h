@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/battle/WeaponInfo.h"
@@ -24,7 +25,7 @@ class TemplateManager : public engine::Behaviour, public TemplateCountsSource {
  public:
   using NodeRef = engine::Ref<engine::SceneNode>;
 
-  static TemplateManager* Instance;
+  static constexpr engine::InstanceOf<TemplateManager> Instance{};
 
   std::string catalogueFile = "template_catalogue.json";  // below the world's content folder
 

@@ -20,7 +20,7 @@ void Trap::AnimationHide() { HideAndRecycle(timeAnimationHide); }
 
 void Trap::Collect() {
   OnDead();
-  Souls().CheckGameComplete();
+  SoulServices::Of(GetWorld()).CheckGameComplete();
 }
 
 }  // namespace game

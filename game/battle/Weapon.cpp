@@ -44,9 +44,9 @@ void Weapon::AnimationHide() { HideAndRecycle(timeAnimationHide); }
 
 void Weapon::Collect() {
   if (m_soulData && m_soulData->type == SoulType::Weapon)
-    Souls().SetIteamWeaponDataAt(m_soulData->SouldId);
+    SoulServices::Of(GetWorld()).SetIteamWeaponDataAt(m_soulData->SouldId);
   OnDead();
-  Souls().CheckGameComplete();
+  SoulServices::Of(GetWorld()).CheckGameComplete();
 }
 
 }  // namespace game

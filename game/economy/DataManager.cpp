@@ -4,16 +4,11 @@
 #include <cstdint>
 
 #include "engine/store/PrefsStore.h"
+#include "game/framework/GameStore.h"
 
 namespace game {
 
 BX_REGISTER(DataManager, engine::Behaviour);
-
-DataManager* DataManager::Instance = nullptr;
-
-DataManager::~DataManager() {
-  if (Instance == this) Instance = nullptr;
-}
 
 namespace {
 
@@ -22,15 +17,15 @@ namespace {
 // good, so it is refused (a charge) or ignored (a credit).
 bool Charge(std::string_view key, float def, float price) {
   if (!std::isfinite(price)) return false;
-  float balance = engine::Prefs().GetFloat(key, def);
+  float balance = CurrentStore().GetFloat(key, def);
   if (price > balance) return false;
-  engine::Prefs().SetFloat(key, balance - price);
+  CurrentStore().SetFloat(key, balance - price);
   return true;
 }
 
 void Credit(std::string_view key, float def, float amount) {
   if (!std::isfinite(amount)) return;
-  engine::Prefs().SetFloat(key, engine::Prefs().GetFloat(key, def) + amount);
+  CurrentStore().SetFloat(key, CurrentStore().GetFloat(key, def) + amount);
 }
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -71,41 +66,41 @@ bool Expect(std::string_view text, std::size_t& pos, char c) {
 
 }  // namespace
 
-int DataManager::GetCurrentLevel() { return engine::Prefs().GetInt(CurrentLevelAsset, 1); }
+int DataManager::GetCurrentLevel() { return CurrentStore().GetInt(CurrentLevelAsset, 1); }
 void DataManager::SetCurrentLevel(int currentLevel) {
-  engine::Prefs().SetInt(CurrentLevelAsset, currentLevel);
+  CurrentStore().SetInt(CurrentLevelAsset, currentLevel);
 }
 
-float DataManager::GetCoin() { return engine::Prefs().GetFloat(CoinAsset, CoinDefault); }
-void DataManager::SetCoin(float coin) { engine::Prefs().SetFloat(CoinAsset, coin); }
+float DataManager::GetCoin() { return CurrentStore().GetFloat(CoinAsset, CoinDefault); }
+void DataManager::SetCoin(float coin) { CurrentStore().SetFloat(CoinAsset, coin); }
 void DataManager::AddCoin(float coinAdd) { Credit(CoinAsset, CoinDefault, coinAdd); }
 bool DataManager::RemoveCoin(float coin) { return Charge(CoinAsset, CoinDefault, coin); }
 
-float DataManager::GetGem() { return engine::Prefs().GetFloat(GemAsset, GemDefault); }
-void DataManager::SetGem(float gem) { engine::Prefs().SetFloat(GemAsset, gem); }
+float DataManager::GetGem() { return CurrentStore().GetFloat(GemAsset, GemDefault); }
+void DataManager::SetGem(float gem) { CurrentStore().SetFloat(GemAsset, gem); }
 void DataManager::AddGem(float gemAdd) { Credit(GemAsset, GemDefault, gemAdd); }
 bool DataManager::RemoveGem(float gem) { return Charge(GemAsset, GemDefault, gem); }
 
-std::string DataManager::GetFreeSpinTime() { return engine::Prefs().GetString(FreeSpinAsset); }
+std::string DataManager::GetFreeSpinTime() { return CurrentStore().GetString(FreeSpinAsset); }
 void DataManager::SetFreeSpinTime(std::string_view time) {
-  engine::Prefs().SetString(FreeSpinAsset, time);
+  CurrentStore().SetString(FreeSpinAsset, time);
 }
-std::string DataManager::GetRetentType() { return engine::Prefs().GetString(RetentType); }
+std::string DataManager::GetRetentType() { return CurrentStore().GetString(RetentType); }
 void DataManager::SetRetentType(std::string_view time) {
-  engine::Prefs().SetString(RetentType, time);
+  CurrentStore().SetString(RetentType, time);
 }
 std::string DataManager::GetDaysPlayedUpdate() {
-  return engine::Prefs().GetString(DaysPlayedUpdate);
+  return CurrentStore().GetString(DaysPlayedUpdate);
 }
 void DataManager::SetDaysPlayedUpdate(std::string_view time) {
-  engine::Prefs().SetString(DaysPlayedUpdate, time);
+  CurrentStore().SetString(DaysPlayedUpdate, time);
 }
-int DataManager::GetDaysPlayed() { return engine::Prefs().GetInt(DaysPlayed, 0); }
-void DataManager::SetDaysPlayed(int count) { engine::Prefs().SetInt(DaysPlayed, count); }
+int DataManager::GetDaysPlayed() { return CurrentStore().GetInt(DaysPlayed, 0); }
+void DataManager::SetDaysPlayed(int count) { CurrentStore().SetInt(DaysPlayed, count); }
 
-bool DataManager::GetFirstPlayTime() { return engine::Prefs().GetInt(FirstPlayGame, 1) == 1; }
+bool DataManager::GetFirstPlayTime() { return CurrentStore().GetInt(FirstPlayGame, 1) == 1; }
 void DataManager::SetFirstPlayTime(bool value) {
-  engine::Prefs().SetInt(FirstPlayGame, value ? 1 : 0);
+  CurrentStore().SetInt(FirstPlayGame, value ? 1 : 0);
 }
 
 // ---- the date-and-time text of the stored times

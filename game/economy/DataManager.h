@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/TypeInfo.h"
 
 namespace game {
@@ -15,7 +16,7 @@ namespace game {
 class DataManager : public engine::Behaviour {
   BX_BEHAVIOUR(DataManager)
  public:
-  static DataManager* Instance;
+  static constexpr engine::InstanceOf<DataManager> Instance{};
 
   // The key texts are part of the saved-data format: never respell them.
   static constexpr std::string_view CurrentLevelAsset = "CurrentLevel";
@@ -67,9 +68,6 @@ class DataManager : public engine::Behaviour {
   // The instant a TimeText names; a text without offset is read as local time. Nothing for
   // any other text.
   static std::optional<std::time_t> ParseTime(std::string_view text);
-
-  void Awake() override { Instance = this; }
-  ~DataManager() override;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/store/PrefsStore.h"
+#include "game/framework/GameStore.h"
 
 namespace game {
 
@@ -64,32 +65,32 @@ std::string_view ItemSkinData::TypeSkinName(TypeSkin type) {
 bool ItemSkinData::isUnlocked() const { return typeUnlock == TypeUnlock::Default || GetUnlocked(); }
 
 bool ItemSkinData::GetUsed() const {
-  return engine::Prefs().GetInt(Key(UsedPrefix, type, ID).View(), 0) == 1;
+  return CurrentStore().GetInt(Key(UsedPrefix, type, ID).View(), 0) == 1;
 }
 
 bool ItemSkinData::GetUnlocked() const {
-  return engine::Prefs().GetInt(Key(UnlockedPrefix, type, ID).View(), 0) == 1;
+  return CurrentStore().GetInt(Key(UnlockedPrefix, type, ID).View(), 0) == 1;
 }
 
 int ItemSkinData::GetViewReward() const {
-  return engine::Prefs().GetInt(Key(ViewCountPrefix, type, ID).View(), 0);
+  return CurrentStore().GetInt(Key(ViewCountPrefix, type, ID).View(), 0);
 }
 
 void ItemSkinData::SetViewReward(int viewCount) const {
   Key key(ViewCountPrefix, type, ID);
   // Saturate: the stored count is whatever the store holds, and int overflow is undefined.
-  long long sum = static_cast<long long>(engine::Prefs().GetInt(key.View(), 0)) + viewCount;
+  long long sum = static_cast<long long>(CurrentStore().GetInt(key.View(), 0)) + viewCount;
   sum = std::clamp<long long>(sum, INT_MIN, INT_MAX);
-  engine::Prefs().SetInt(key.View(), static_cast<int>(sum));
+  CurrentStore().SetInt(key.View(), static_cast<int>(sum));
 }
 
 void ItemSkinData::SetUnlocked(bool unlocked) const {
-  engine::Prefs().SetInt(Key(UnlockedPrefix, type, ID).View(), unlocked ? 1 : 0);
+  CurrentStore().SetInt(Key(UnlockedPrefix, type, ID).View(), unlocked ? 1 : 0);
 }
 
 void ItemSkinData::SetUsed(bool isUsed) const {
   if (!isUnlocked()) return;
-  engine::Prefs().SetInt(Key(UsedPrefix, type, ID).View(), isUsed ? 1 : 0);
+  CurrentStore().SetInt(Key(UsedPrefix, type, ID).View(), isUsed ? 1 : 0);
 }
 
 void ItemSkinData::OnBuy(float price) const {

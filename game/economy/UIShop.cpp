@@ -7,16 +7,14 @@
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/ItemSkinCatalogue.h"
+#include "game/framework/GameStore.h"
 
 namespace game {
 
 BX_REGISTER(UIShop, Vorn::VornBehaviour, BX_FIELD(skinsFile), BX_FIELD(headItemDatas),
             BX_FIELD(skinItemDatas), BX_FIELD(costumeItemDatas), BX_FIELD(weaponItemDatas));
 
-UIShop* UIShop::Instance = nullptr;
-
 void UIShop::Awake() {
-  Instance = this;
   VornBehaviour::Awake();
   bool supplied = !headItemDatas.empty() || !skinItemDatas.empty() || !costumeItemDatas.empty() ||
                   !weaponItemDatas.empty();
@@ -28,10 +26,6 @@ void UIShop::Awake() {
 }
 
 void UIShop::Start() { Init(); }
-
-void UIShop::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
 
 bool UIShop::LoadCatalogue() {
   std::filesystem::path path(skinsFile);
@@ -56,7 +50,7 @@ bool UIShop::LoadCatalogue() {
 
 void UIShop::Init() {
   // The default pieces of every category are put on together.
-  engine::PrefsStore::Scope scope(engine::Prefs());
+  engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
   for (ItemList* list : {&headItemDatas, &skinItemDatas, &costumeItemDatas, &weaponItemDatas}) {
     ItemSkinData* byDefault = nullptr;
     bool anyUsed = false;
@@ -136,7 +130,7 @@ bool UIShop::BuyWith(ItemSkinData& entry, const std::function<bool(float price)>
   {
     // Charge, unlock and equip are one transaction: a failure anywhere before Commit rolls
     // the charge back with the rest, so coins are never taken for nothing.
-    engine::PrefsStore::Scope scope(engine::Prefs());
+    engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
     if (!charge(entry.price)) return false;
     entry.OnBuy(entry.price);
     if (!entry.GetUnlocked()) return false;
@@ -152,7 +146,7 @@ bool UIShop::AddRewardView(ItemSkinData& entry) {
   if (entry.isUnlocked()) return true;
   ItemList* list = ListOf(entry);
   {
-    engine::PrefsStore::Scope scope(engine::Prefs());
+    engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
     entry.OnBuy(1);
     if (!entry.GetUnlocked()) {
       scope.Commit();
@@ -169,7 +163,7 @@ bool UIShop::Equip(ItemSkinData& entry) {
   if (!entry.isUnlocked()) return false;
   ItemList* list = ListOf(entry);
   {
-    engine::PrefsStore::Scope scope(engine::Prefs());
+    engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
     if (list)
       EquipIn(*list, entry);
     else
@@ -193,7 +187,7 @@ void UIShop::ClearUsed(ItemList& list) {
       // A locked entry can still carry a use key moved onto it when content reordered its list
       // (SetUsed ignores it). Left standing it would stay the category's first equipped entry
       // whatever the player picks, so it is cleared here.
-      engine::Prefs().SetInt(other.GetNameUsed(), 0);
+      StoreOf(GetWorld()).SetInt(other.GetNameUsed(), 0);
     }
   }
 }
@@ -202,7 +196,7 @@ bool UIShop::Remove(ItemSkinData& entry) {
   if (!entry.isUnlocked() || !entry.GetUsed()) return false;
   ItemList* list = ListOf(entry);
   {
-    engine::PrefsStore::Scope scope(engine::Prefs());
+    engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
     if (list) {
       ClearUsed(*list);
       if (ItemSkinData* fallback = GetDataDefault(*list)) fallback->SetUsed(true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Callback.h"
+#include "engine/scene/Instance.h"
 #include "game/economy/ItemSkinData.h"
 #include "game/framework/VornBehaviour.h"
 
@@ -24,7 +25,7 @@ class UIShop : public Vorn::VornBehaviour {
   using TypeUnlock = ItemSkinData::TypeUnlock;
   using ItemList = std::vector<ItemSkinData>;
 
-  static UIShop* Instance;
+  static constexpr engine::InstanceOf<UIShop> Instance{};
 
   // The catalogue file below the content folder, read on creation when content supplied no
   // entries. Its order is part of the saved-data format.
@@ -40,7 +41,6 @@ class UIShop : public Vorn::VornBehaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   // Reads skinsFile into the four lists (all or nothing) and resolves template names. False,
   // with an error line, when the file is missing or broken; the lists are then left empty.

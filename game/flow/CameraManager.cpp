@@ -16,14 +16,11 @@ BX_REGISTER(CameraManager, engine::Behaviour, BX_FIELD(CameraGame), BX_FIELD(Cam
             BX_FIELD(timeCameraMove), BX_FIELD(timeCameraBack), BX_FIELD(timeDelayCameraBack),
             BX_FIELD(marginBottom), BX_FIELD(marginTop));
 
-CameraManager* CameraManager::Instance = nullptr;
-
-void CameraManager::Awake() { Instance = this; }
+void CameraManager::Awake() {}
 
 // The pans belong to the rig: none may call back once it is gone.
 void CameraManager::OnDestroy() {
   if (engine::SceneNode* node = GameNode()) engine::NodeTweens::Kill(node);
-  if (Instance == this) Instance = nullptr;
 }
 
 engine::SceneNode* CameraManager::GameNode() const {

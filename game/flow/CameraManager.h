@@ -7,6 +7,7 @@
 #include "engine/base/Callback.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/Object.h"
 
 namespace game {
@@ -18,7 +19,7 @@ enum class CameraMode { Game = 0, UI = 1 };
 class CameraManager : public engine::Behaviour {
   BX_BEHAVIOUR(CameraManager)
  public:
-  static CameraManager* Instance;
+  static constexpr engine::InstanceOf<CameraManager> Instance{};
 
   engine::Ref<engine::Camera> CameraGame;
   engine::Ref<engine::Camera> CameraUI;  // no code moves or switches it

@@ -18,8 +18,6 @@ namespace game {
 
 BX_REGISTER(GameController, engine::Behaviour);
 
-GameController* GameController::Instance = nullptr;
-
 using SoulType = SoulData::SoulType;
 
 namespace {
@@ -28,15 +26,9 @@ MapManager* Map() { return MapManager::Instance; }
 
 }  // namespace
 
-void GameController::Awake() {
-  Instance = this;
-  GetWorld().Services().Set<GameFlowPort>(*this);
-}
+void GameController::Awake() { GetWorld().Services().Set<GameFlowPort>(*this); }
 
-void GameController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-  GetWorld().Services().Remove<GameFlowPort>(*this);
-}
+void GameController::OnDestroy() { GetWorld().Services().Remove<GameFlowPort>(*this); }
 
 int GameController::LevelNumber() const {
   return LevelManager::Instance ? LevelManager::Instance->currentLevel : 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "game/battle/GameFlowPort.h"
 #include "game/flow/ControlHold.h"
 #include "game/level/LevelData.h"
@@ -28,7 +29,7 @@ struct ItemSkinData;
 class GameController : public engine::Behaviour, public GameFlowPort {
   BX_BEHAVIOUR(GameController)
  public:
-  static GameController* Instance;
+  static constexpr engine::InstanceOf<GameController> Instance{};
 
   static constexpr int kReward = 100;
 

@@ -17,8 +17,6 @@ namespace game {
 BX_REGISTER(GamePlayController, engine::Behaviour, BX_FIELD(layerPlayer), BX_FIELD(layerFloor),
             BX_FIELD(raycastDistance));
 
-GamePlayController* GamePlayController::Instance = nullptr;
-
 using engine::Vec3;
 
 namespace {
@@ -62,11 +60,7 @@ void Crack(Player* p) {
 
 }  // namespace
 
-void GamePlayController::Awake() { Instance = this; }
-
-void GamePlayController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void GamePlayController::Awake() {}
 
 void GamePlayController::OnDisable() {
   if (isDown) CancelPress();

@@ -8,6 +8,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace game {
@@ -18,7 +19,7 @@ class Player;
 class GamePlayController : public engine::Behaviour, public engine::PointerHandler {
   BX_BEHAVIOUR(GamePlayController)
  public:
-  static GamePlayController* Instance;
+  static constexpr engine::InstanceOf<GamePlayController> Instance{};
 
   // Layer names for the two rays (content).
   std::vector<std::string> layerPlayer{"Player"};
@@ -31,7 +32,6 @@ class GamePlayController : public engine::Behaviour, public engine::PointerHandl
   engine::Ref<Floor> floorDrag;
 
   void Awake() override;
-  void OnDestroy() override;
   // The surface going away (play ended, screen hidden) ends a press.
   void OnDisable() override;
 

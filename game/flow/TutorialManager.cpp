@@ -19,8 +19,6 @@ namespace game {
 BX_REGISTER(TutorialManager, engine::Behaviour, BX_FIELD(help), BX_FIELD(arrowHelp),
             BX_FIELD(arrowHelpIcon), BX_FIELD(arrowHelpImage), BX_FIELD(timeMove));
 
-TutorialManager* TutorialManager::Instance = nullptr;
-
 using engine::Vec2;
 using engine::Vec3;
 
@@ -40,14 +38,7 @@ Vec3 GuidePoint(const Soul& soul) {
 
 }  // namespace
 
-void TutorialManager::Awake() {
-  Instance = this;
-  Hide();
-}
-
-void TutorialManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void TutorialManager::Awake() { Hide(); }
 
 bool TutorialManager::TutorialLevel() {
   LevelManager* lm = LevelManager::Instance;

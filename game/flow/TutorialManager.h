@@ -5,6 +5,7 @@
 // the present situation when it is due; Stop hides it.
 #include "engine/base/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace game {
 class TutorialManager : public engine::Behaviour {
   BX_BEHAVIOUR(TutorialManager)
  public:
-  static TutorialManager* Instance;
+  static constexpr engine::InstanceOf<TutorialManager> Instance{};
   static constexpr int kLastTutorialLevel = 2;
 
   engine::Ref<engine::SceneNode> help;  // the hand, in world space
@@ -29,7 +30,6 @@ class TutorialManager : public engine::Behaviour {
   float timeMove = 2;
 
   void Awake() override;
-  void OnDestroy() override;
 
   void Run();
   void Stop();

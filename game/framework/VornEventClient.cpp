@@ -6,8 +6,6 @@ namespace Vorn {
 
 BX_REGISTER(VornEventClient, engine::Behaviour);
 
-VornEventClient* VornEventClient::Instance = nullptr;
-
 namespace {
 
 template <class List>
@@ -39,14 +37,7 @@ class ListenerSweep : public engine::WorldSystem {
 
 }  // namespace
 
-void VornEventClient::Awake() {
-  Instance = this;
-  GetWorld().System<ListenerSweep>();
-}
-
-VornEventClient::~VornEventClient() {
-  if (Instance == this) Instance = nullptr;
-}
+void VornEventClient::Awake() { GetWorld().System<ListenerSweep>(); }
 
 template <class F>
 ListenerToken VornEventClient::AddOwned(const std::string& EventName, F callback,

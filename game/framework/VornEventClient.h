@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Callback.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/World.h"
 
 namespace Vorn {
@@ -35,7 +36,7 @@ struct EventListener {
 class VornEventClient : public engine::Behaviour {
   BX_BEHAVIOUR(VornEventClient)
  public:
-  static VornEventClient* Instance;
+  static constexpr engine::InstanceOf<VornEventClient> Instance{};
 
   std::map<std::string, std::vector<EventListener<engine::Callback<>>>, std::less<>> EventZezos;
   std::map<std::string, std::vector<EventListener<FunctionOne>>, std::less<>> EventOnes;
@@ -87,7 +88,6 @@ class VornEventClient : public engine::Behaviour {
   void StopRoutineAt(engine::RoutineHandle handle);
 
   void Awake() override;
-  ~VornEventClient() override;
 
  private:
   template <class F>

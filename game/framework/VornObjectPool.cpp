@@ -7,8 +7,6 @@ namespace Vorn {
 BX_REGISTER_RECORD(VornObjectPoolItem, BX_FIELD(objectPool), BX_FIELD(amount));
 BX_REGISTER(VornObjectPoolManager, engine::Behaviour, BX_FIELD(ObjectPoolItems));
 
-VornObjectPoolManager* VornObjectPoolManager::Instance = nullptr;
-
 // ---- one pool ----------------------------------------------------------------
 
 VornObjectPoolItem::VornObjectPoolItem(VornObjectPoolManager* m, SceneNode* templ, int count)
@@ -89,15 +87,10 @@ void VornObjectPoolItem::AddPools(const std::vector<SceneNode*>& list) {
 // ---- the manager ---------------------------------------------------------------
 
 void VornObjectPoolManager::Awake() {
-  Instance = this;
   for (auto& item : ObjectPoolItems) {
     item.manager = this;
     item.Init(item.objectPool.Get(), item.amount);
   }
-}
-
-VornObjectPoolManager::~VornObjectPoolManager() {
-  if (Instance == this) Instance = nullptr;
 }
 
 VornObjectPoolItem* VornObjectPoolManager::GetObjectPoolItem(std::string_view tag) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
 
@@ -51,7 +52,7 @@ struct VornObjectPoolItem {
 class VornObjectPoolManager : public engine::Behaviour {
   BX_BEHAVIOUR(VornObjectPoolManager)
  public:
-  static VornObjectPoolManager* Instance;
+  static constexpr engine::InstanceOf<VornObjectPoolManager> Instance{};
 
   // A deque, so a pool found by one call stays put while others are added.
   std::deque<VornObjectPoolItem> ObjectPoolItems;
@@ -63,7 +64,6 @@ class VornObjectPoolManager : public engine::Behaviour {
   VornObjectPoolItem* GetObjectPoolItem(std::string_view tag);
 
   void Awake() override;
-  ~VornObjectPoolManager() override;
 
  private:
   VornObjectPoolItem& FindOrCreate(SceneNode* templ);

@@ -6,17 +6,9 @@ namespace game {
 
 BX_REGISTER(GenerateLevel, engine::Behaviour);
 
-GenerateLevel* GenerateLevel::Instance = nullptr;
+void GenerateLevel::Awake() { GetWorld().Services().Set<LevelRegenerator>(*this); }
 
-void GenerateLevel::Awake() {
-  Instance = this;
-  GetWorld().Services().Set<LevelRegenerator>(*this);
-}
-
-void GenerateLevel::OnDestroy() {
-  GetWorld().Services().Remove<LevelRegenerator>(*this);
-  if (Instance == this) Instance = nullptr;
-}
+void GenerateLevel::OnDestroy() { GetWorld().Services().Remove<LevelRegenerator>(*this); }
 
 TemplateCounts GenerateLevel::Counts() const {
   const TemplateCountsSource* source = GetWorld().Services().Find<TemplateCountsSource>();

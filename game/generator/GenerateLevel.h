@@ -4,6 +4,7 @@
 // template ids within that world's template catalogue. All the work is
 // LevelGenerator's; it keeps no state between calls.
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/generator/LevelGenerator.h"
 
@@ -12,7 +13,7 @@ namespace game {
 class GenerateLevel : public engine::Behaviour, public LevelGenerator {
   BX_BEHAVIOUR(GenerateLevel)
  public:
-  static GenerateLevel* Instance;
+  static constexpr engine::InstanceOf<GenerateLevel> Instance{};
 
   void Awake() override;
   void OnDestroy() override;

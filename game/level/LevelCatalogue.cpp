@@ -12,13 +12,13 @@
 
 namespace game {
 
-engine::PrefsStore& LevelCatalogue::Store() const { return m_store ? *m_store : engine::Prefs(); }
-
 void LevelCatalogue::LoadLevel() {
-  if (!isTestFixLevel) currentLevel = Store().GetInt(kCurrentLevelKey, 1);
+  if (!isTestFixLevel && m_store) currentLevel = m_store->GetInt(kCurrentLevelKey, 1);
 }
 
-void LevelCatalogue::SaveLevel() const { Store().SetInt(kCurrentLevelKey, currentLevel); }
+void LevelCatalogue::SaveLevel() const {
+  if (m_store) m_store->SetInt(kCurrentLevelKey, currentLevel);
+}
 
 void LevelCatalogue::LoadLevelAssetDatas() {
   if (!isGenerateLevel) {

@@ -65,10 +65,11 @@ class LevelCatalogue {
   bool isGenerateLevel = false;  // build from LevelAssetDatas (else levels are supplied)
 
   void SetRegenerate(LevelRegenerate regenerate) { m_regenerate = std::move(regenerate); }
-  // The store the level number is kept in; nullptr (the default) is the process-wide one.
+  // The store the level number is kept in (LevelManager passes its world's, if any); without
+  // one (a tool's catalogue) the number lives in memory only.
   void SetStore(engine::PrefsStore* store) { m_store = store; }
 
-  // Reads the stored level number ("CurrentLevel"), unless isTestFixLevel.
+  // Reads the stored level number ("CurrentLevel"), unless isTestFixLevel or there is no store.
   void LoadLevel();
   // Writes currentLevel to the store.
   void SaveLevel() const;
@@ -95,7 +96,6 @@ class LevelCatalogue {
 
  private:
   void BoundCurrentLevel();
-  engine::PrefsStore& Store() const;
 
   std::vector<LevelData> m_levelDatas;
   LevelRegenerate m_regenerate;

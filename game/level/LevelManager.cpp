@@ -10,8 +10,6 @@ namespace game {
 BX_REGISTER(LevelManager, engine::Behaviour, BX_FIELD(levelsFolder), BX_FIELD(currentLevel),
             BX_FIELD(isTestFixLevel), BX_FIELD(isGenerateLevel));
 
-LevelManager* LevelManager::Instance = nullptr;
-
 void LevelManager::Push() {
   m_catalogue.SetStore(GetWorld().Services().Find<engine::PrefsStore>());
   m_catalogue.currentLevel = currentLevel;
@@ -21,16 +19,9 @@ void LevelManager::Push() {
 
 void LevelManager::Pull() { currentLevel = m_catalogue.currentLevel; }
 
-void LevelManager::Awake() {
-  Instance = this;
-  LoadLevel();
-}
+void LevelManager::Awake() { LoadLevel(); }
 
 void LevelManager::Start() { LoadLevelAssetDatas(); }
-
-void LevelManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
 
 void LevelManager::LoadLevel() {
   Push();

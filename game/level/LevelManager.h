@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/level/LevelCatalogue.h"
 
@@ -17,7 +18,7 @@ namespace game {
 class LevelManager : public engine::Behaviour {
   BX_BEHAVIOUR(LevelManager)
  public:
-  static LevelManager* Instance;
+  static constexpr engine::InstanceOf<LevelManager> Instance{};
 
   // Content settings.
   std::string levelsFolder = "levels";  // below the world's content folder; holds index.json
@@ -31,7 +32,6 @@ class LevelManager : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   LevelData GetCurrentLevelData() const;
   void NextLevel();

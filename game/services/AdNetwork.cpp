@@ -12,7 +12,6 @@ namespace game {
 
 using engine::SceneNode;
 
-AdNetwork* AdNetwork::Instance = nullptr;
 BX_REGISTER(AdNetwork, engine::Behaviour);
 
 namespace {
@@ -69,11 +68,7 @@ const char* AppStateName(AppState state) {
   return state == AppState::Foreground ? "Foreground" : "Background";
 }
 
-void AdNetwork::Awake() { Instance = this; }
-
-void AdNetwork::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void AdNetwork::Awake() {}
 
 void AdNetwork::Configure(const AdNetworkTuning& tuning, AdsBehaviour behaviour) {
   m_tuning = tuning;

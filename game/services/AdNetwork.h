@@ -11,6 +11,7 @@
 
 #include "engine/base/Callback.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "game/services/AdsOptions.h"
 #include "game/services/AdsSettings.h"
 
@@ -63,7 +64,7 @@ const char* AppStateName(AppState state);
 class AdNetwork : public engine::Behaviour {
   BX_BEHAVIOUR(AdNetwork)
  public:
-  static AdNetwork* Instance;
+  static constexpr engine::InstanceOf<AdNetwork> Instance{};
 
   void Configure(const AdNetworkTuning& tuning, AdsBehaviour behaviour);
   const AdNetworkTuning& Tuning() const { return m_tuning; }
@@ -115,7 +116,6 @@ class AdNetwork : public engine::Behaviour {
   const std::vector<LoadRequest>& LoadRequests() const { return m_requests; }
 
   void Awake() override;
-  void OnDestroy() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;
 

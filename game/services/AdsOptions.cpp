@@ -5,14 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace game {
+#include "engine/scene/World.h"
 
-namespace {
-AdsOptions& Current() {
-  static AdsOptions options;
-  return options;
-}
-}  // namespace
+namespace game {
 
 std::optional<AdsBehaviour> ParseAdsBehaviour(std::string_view text) {
   if (text == "off") return AdsBehaviour{AdsMode::Off};
@@ -31,7 +26,10 @@ std::optional<AdsBehaviour> ParseAdsBehaviour(std::string_view text) {
   return AdsBehaviour{AdsMode::Rate, static_cast<float>(rate)};
 }
 
-void SetAdsOptions(AdsOptions options) { Current() = std::move(options); }
-const AdsOptions& GetAdsOptions() { return Current(); }
+const AdsOptions& AdsOptionsOf(engine::World& world) {
+  static const AdsOptions defaults;
+  const AdsOptions* options = world.Services().Find<AdsOptions>();
+  return options ? *options : defaults;
+}
 
 }  // namespace game

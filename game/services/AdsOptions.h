@@ -1,7 +1,7 @@
 #pragma once
 // How the simulated ad network behaves in this run, and where its records
-// go. The app sets these from --ads and --data-dir before the scene starts;
-// tests set them directly.
+// go. The app's session puts these, from --ads and --data-dir, in the world's
+// services; tests put their own.
 //   off     no ads at all (nothing loads, nothing shows)
 //   always  every load fills and every show displays
 //   fail    no load ever fills (the retry back-off path)
@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace engine {
+class World;
+}
 
 namespace game {
 
@@ -30,7 +34,8 @@ struct AdsOptions {
   std::string dataFolder;
 };
 
-void SetAdsOptions(AdsOptions options);
-const AdsOptions& GetAdsOptions();
+// The options in `world`'s services, or the defaults (the settings' fill rate, the player's data
+// folder) when there are none.
+const AdsOptions& AdsOptionsOf(engine::World& world);
 
 }  // namespace game

@@ -7,17 +7,12 @@
 
 namespace game {
 
-AttributionTracking* AttributionTracking::Instance = nullptr;
 BX_REGISTER(AttributionTracking, engine::Behaviour);
 
-void AttributionTracking::Awake() { Instance = this; }
-
-void AttributionTracking::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void AttributionTracking::Awake() {}
 
 std::string AttributionTracking::JournalPath() const {
-  return (engine::DataDirectory(GetAdsOptions().dataFolder) / "ads.jsonl").string();
+  return (engine::DataDirectory(AdsOptionsOf(GetWorld()).dataFolder) / "ads.jsonl").string();
 }
 
 void AttributionTracking::Write(const AdsRecord& record) {

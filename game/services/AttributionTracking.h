@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "game/services/AdsJournal.h"
 
 namespace game {
@@ -14,7 +15,7 @@ namespace game {
 class AttributionTracking : public engine::Behaviour {
   BX_BEHAVIOUR(AttributionTracking)
  public:
-  static AttributionTracking* Instance;
+  static constexpr engine::InstanceOf<AttributionTracking> Instance{};
 
   void LogEvent(const std::string& eventName);
   // The tokens are the ones the attribution dashboard is set up with: the
@@ -26,7 +27,6 @@ class AttributionTracking : public engine::Behaviour {
   std::string JournalPath() const;
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void Revenue(const char* token, const std::string& adUnitId);

@@ -4,6 +4,7 @@
 #include "engine/audio/Haptics.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/store/PrefsStore.h"
+#include "game/framework/GameStore.h"
 
 namespace game {
 
@@ -11,19 +12,10 @@ BX_REGISTER(SoundManager, engine::Behaviour, BX_FIELD(soundButton), BX_FIELD(vic
             BX_FIELD(lose), BX_FIELD(Unlocked), BX_FIELD(LevelUp), BX_FIELD(HurtMonster),
             BX_FIELD(AttackMonster), BX_FIELD(effectsSource), BX_FIELD(musicSource));
 
-SoundManager* SoundManager::Instance = nullptr;
-
-engine::PrefsStore& SoundManager::Store() { return engine::Prefs(); }
+engine::PrefsStore& SoundManager::Store() const { return StoreOf(GetWorld()); }
 engine::HapticsDevice& SoundManager::HapticsOut() { return engine::Haptics(); }
 
-void SoundManager::Awake() {
-  Instance = this;
-  LoadSwitches();
-}
-
-void SoundManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void SoundManager::Awake() { LoadSwitches(); }
 
 // Only a stored 1 is on: anything else a damaged or foreign value may hold
 // reads as off.

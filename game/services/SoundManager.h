@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/TypeInfo.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ namespace game {
 class SoundManager : public engine::Behaviour {
   BX_BEHAVIOUR(SoundManager)
  public:
-  static SoundManager* Instance;
+  static constexpr engine::InstanceOf<SoundManager> Instance{};
 
   // The store keys are part of the saved-data format: never respell them.
   static constexpr std::string_view SoundOnKey = "SoundOn";
@@ -98,15 +99,14 @@ class SoundManager : public engine::Behaviour {
   engine::AudioSource* MusicSource() const;
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   // Where the switches are kept and where vibration goes.
-  static engine::PrefsStore& Store();
+  engine::PrefsStore& Store() const;
   static engine::HapticsDevice& HapticsOut();
 
   void LoadSwitches();
-  static void SaveSwitch(std::string_view key, bool on);
+  void SaveSwitch(std::string_view key, bool on);
   bool CanPlay() const { return Instance != nullptr && isSoundOn; }
   void SetMusicActive(bool active);
   void CancelMusic();

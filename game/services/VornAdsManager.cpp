@@ -11,7 +11,6 @@
 
 namespace game {
 
-VornAdsManager* VornAdsManager::Instance = nullptr;
 BX_REGISTER(VornAdsManager, Vorn::VornBehaviour, BX_FIELD(settingsFile),
             BX_FIELD(durationLoadInterstitial));
 
@@ -22,23 +21,16 @@ float VornAdsManager::RetryDelay(int attempt) {
 }
 
 void VornAdsManager::Awake() {
-  Instance = this;
-  GetWorld().Services().Set<VornAdsManager>(*this);
   AdNetwork* network = Node()->GetComponent<AdNetwork>();
   if (!network) network = Node()->AddComponent<AdNetwork>();
   m_network = network;
-}
-
-void VornAdsManager::OnDestroy() {
-  GetWorld().Services().Remove<VornAdsManager>(*this);
-  if (Instance == this) Instance = nullptr;
 }
 
 void VornAdsManager::Start() { Init(); }
 
 void VornAdsManager::Init() {
   if (!AttributionTracking::Instance) Node()->AddComponent<AttributionTracking>();
-  const AdsOptions& options = GetAdsOptions();
+  const AdsOptions& options = AdsOptionsOf(GetWorld());
   if (options.behaviour.mode == AdsMode::Off) {
     Info("Ads are off for this run");
     return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/Callback.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/framework/VornBehaviour.h"
 #include "game/services/AdNetwork.h"
@@ -20,7 +21,7 @@ namespace game {
 class VornAdsManager : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(VornAdsManager)
  public:
-  static VornAdsManager* Instance;
+  static constexpr engine::InstanceOf<VornAdsManager> Instance{};
 
   // Content setting: the account settings file, below the content folder.
   std::string settingsFile = "settings/ads.json";
@@ -70,7 +71,6 @@ class VornAdsManager : public Vorn::VornBehaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void Init();

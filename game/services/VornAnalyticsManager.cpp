@@ -7,14 +7,13 @@
 #include "engine/scene/World.h"
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
+#include "game/framework/GameStore.h"
 #include "game/services/AdTuning.h"
 #include "game/services/VornAdsManager.h"
 
 namespace game {
 
 BX_REGISTER(VornAnalyticsManager, engine::Behaviour);
-
-VornAnalyticsManager* VornAnalyticsManager::Instance = nullptr;
 
 namespace {
 
@@ -61,7 +60,6 @@ std::optional<bool> RemoteBool(const RemoteConfigClient& client, std::string_vie
 }  // namespace
 
 void VornAnalyticsManager::Awake() {
-  Instance = this;
   if (AnalyticsService* service = AnalyticsService::Find(GetWorld())) m_service = service;
   GetWorld().Services().Set<Analytics>(*this);
 }
@@ -86,17 +84,12 @@ void VornAnalyticsManager::Update() { Service().Worker().DispatchMainThread(); }
 void VornAnalyticsManager::Leave() {
   Service().Worker().DropAll();
   GetWorld().Services().Remove<Analytics>(*this);
-  if (Instance == this) Instance = nullptr;
 }
 
 void VornAnalyticsManager::OnDestroy() { Leave(); }
 
-VornAnalyticsManager::~VornAnalyticsManager() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void VornAnalyticsManager::LoadData() {
-  const engine::PrefsStore& store = engine::Prefs();
+  const engine::PrefsStore& store = StoreOf(GetWorld());
   AdTuning& ads = AdTuning::Of(GetWorld());
   ads.SetTimeWatchAds(store.GetFloat(TimeWatchAdsKey, TimeWatchAdsDefault));
   ads.SetLevelShowOpenAds(store.GetInt(LevelShowOpenAdsKey, LevelShowOpenAdsDefault));
@@ -189,7 +182,7 @@ void VornAnalyticsManager::UpdateRetention() {
   const std::optional<std::time_t> updated =
       StoredTime(DataManager::DaysPlayedUpdate, DataManager::GetDaysPlayedUpdate());
   if (!updated) {
-    engine::PrefsStore::Scope scope(engine::Prefs());
+    engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
     DataManager::SetDaysPlayedUpdate(nowText);
     DataManager::SetDaysPlayed(0);
     scope.Commit();
@@ -199,7 +192,7 @@ void VornAnalyticsManager::UpdateRetention() {
   if (!first) return;
   if (WholeDays(*first, *updated) >= WholeDays(*first, now)) return;  // no new day yet
   // The date and the count land together, so a crash cannot count a day twice or lose one.
-  engine::PrefsStore::Scope scope(engine::Prefs());
+  engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
   DataManager::SetDaysPlayedUpdate(nowText);
   const int played = DataManager::GetDaysPlayed() + 1;
   DataManager::SetDaysPlayed(played);

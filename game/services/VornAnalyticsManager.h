@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/services/Analytics.h"
 #include "game/services/AnalyticsService.h"
@@ -26,7 +27,7 @@ namespace game {
 class VornAnalyticsManager : public engine::Behaviour, public Analytics {
   BX_BEHAVIOUR(VornAnalyticsManager)
  public:
-  static VornAnalyticsManager* Instance;
+  static constexpr engine::InstanceOf<VornAnalyticsManager> Instance{};
 
   // Start values in the store; the game never writes these keys.
   static constexpr std::string_view TimeWatchAdsKey = "time_watchads";
@@ -67,7 +68,6 @@ class VornAnalyticsManager : public engine::Behaviour, public Analytics {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-  ~VornAnalyticsManager() override;
 
  private:
   AnalyticsService& Service() { return *m_service; }

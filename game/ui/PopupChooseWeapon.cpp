@@ -26,10 +26,7 @@ BX_REGISTER(PopupChooseWeapon, engine::Behaviour, BX_FIELD(background), BX_FIELD
             BX_FIELD(TweenButtonWeapon2), BX_FIELD(TweenTable), BX_FIELD(ButtonWeapon1),
             BX_FIELD(ButtonWeapon2), BX_FIELD(ButtonClose), BX_FIELD(timeHide));
 
-PopupChooseWeapon* PopupChooseWeapon::Instance = nullptr;
-
 void PopupChooseWeapon::Awake() {
-  Instance = this;
   if (engine::Button* b = ButtonWeapon1.Get()) b->AddListener([this] { OnButtonSelect(0); }, this);
   if (engine::Button* b = ButtonWeapon2.Get()) b->AddListener([this] { OnButtonSelect(1); }, this);
   if (engine::Button* b = ButtonClose.Get()) b->AddListener([this] { OnClose(); }, this);
@@ -40,10 +37,6 @@ void PopupChooseWeapon::Start() {
   if (m_open) return;
   if (UITweenFade* t = TweenTable.Get()) t->Init();
   if (engine::SceneNode* bg = background.Get()) bg->SetActive(false);
-}
-
-void PopupChooseWeapon::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 bool PopupChooseWeapon::Init(float stat) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -19,7 +20,7 @@ namespace game {
 class PopupChooseWeapon : public engine::Behaviour {
   BX_BEHAVIOUR(PopupChooseWeapon)
  public:
-  static PopupChooseWeapon* Instance;
+  static constexpr engine::InstanceOf<PopupChooseWeapon> Instance{};
 
   engine::Ref<engine::SceneNode> background;
   // The weapons' icons. Pictures are flat shapes here, so the name under each
@@ -63,7 +64,6 @@ class PopupChooseWeapon : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void ButtonSound();

@@ -82,8 +82,9 @@ void SkinItemUI::SetParent(engine::SceneNode* parent) {
 void SkinItemUI::ReloadData() {
   for (auto* b : {&ButtonCoin, &ButtonGem, &ButtonReward, &ButtonSpin, &ButtonUse, &ButtonRemove})
     ShowButton(*b, false);
-  if (!m_entry) return;
-  const ItemSkinData& e = *m_entry;
+  ItemSkinData* entry = Entry();
+  if (!entry) return;
+  const ItemSkinData& e = *entry;
   if (engine::Image* avatar = Avatar.Get())
     avatar->color = e.type == ItemSkinData::TypeSkin::SKIN ? e.SkinColor : avatarColor;
   SetLabel(AvatarName, AvatarLabel(e.avatar));
@@ -123,14 +124,15 @@ engine::Button* SkinItemUI::ShownButton() const {
 }
 
 void SkinItemUI::OnBuy() {
-  if (!m_entry || !m_shop) return;
+  ItemSkinData* entry = Entry();
+  if (!entry) return;
   using TypeUnlock = ItemSkinData::TypeUnlock;
-  switch (m_entry->typeUnlock) {
+  switch (entry->typeUnlock) {
     case TypeUnlock::Coin:
     case TypeUnlock::Gem: {
-      bool coins = m_entry->typeUnlock == TypeUnlock::Coin;
+      bool coins = entry->typeUnlock == TypeUnlock::Coin;
       // Charge, unlock and equip land in one store transaction, or nothing changes.
-      if (!m_shop->Buy(*m_entry)) return;
+      if (!m_shop->Buy(*entry)) return;
       if (UICommon* hud = UICommon::Instance) coins ? hud->ReloadCoin() : hud->ReloadGem();
       Changed();
       break;
@@ -148,28 +150,31 @@ void SkinItemUI::OnBuy() {
 }
 
 void SkinItemUI::OnRewardWatched() {
-  if (!m_entry || !m_shop) return;
+  ItemSkinData* entry = Entry();
+  if (!entry) return;
   // A view that does not yet unlock the entry leaves the current choice equipped.
-  m_shop->AddRewardView(*m_entry);
-  ReportRewardedAd(m_entry->GetNameSkin());
+  m_shop->AddRewardView(*entry);
+  ReportRewardedAd(entry->GetNameSkin());
   Changed();
 }
 
 void SkinItemUI::OnUse() {
-  if (!m_entry || !m_shop || !m_entry->isUnlocked() || m_entry->GetUsed()) return;
-  m_shop->Equip(*m_entry);
+  ItemSkinData* entry = Entry();
+  if (!entry || !entry->isUnlocked() || entry->GetUsed()) return;
+  m_shop->Equip(*entry);
   Changed();
 }
 
 void SkinItemUI::OnRemove() {
-  if (!m_entry || !m_shop || !m_entry->isUnlocked() || !m_entry->GetUsed()) return;
-  m_shop->Remove(*m_entry);
+  ItemSkinData* entry = Entry();
+  if (!entry || !entry->isUnlocked() || !entry->GetUsed()) return;
+  m_shop->Remove(*entry);
   Changed();
 }
 
 void SkinItemUI::Changed() {
-  if (m_screen)
-    m_screen->ReloadRows(m_list);
+  if (UIShopScreen* screen = m_screen.Get(); screen && m_shop)
+    screen->ReloadRows(m_list);
   else
     ReloadData();
 }

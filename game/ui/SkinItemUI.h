@@ -39,9 +39,9 @@ class SkinItemUI : public engine::Behaviour {
   void OnUse();
   void OnRemove();
 
-  ItemSkinData* itemSkinData() const { return m_entry; }
-  bool isUsed() const { return m_entry && m_entry->GetUsed(); }
-  bool isUnlocked() const { return m_entry && m_entry->isUnlocked(); }
+  ItemSkinData* itemSkinData() const { return Entry(); }
+  bool isUsed() const { return Entry() && Entry()->GetUsed(); }
+  bool isUnlocked() const { return Entry() && Entry()->isUnlocked(); }
   // The button shown now (nullptr when none): what a player would press.
   engine::Button* ShownButton() const;
 
@@ -51,8 +51,11 @@ class SkinItemUI : public engine::Behaviour {
   void OnRewardWatched();
   void Changed();
 
-  UIShopScreen* m_screen = nullptr;
-  UIShop* m_shop = nullptr;
+  // The entry and its list live in the shop's lists: read only while the shop does.
+  ItemSkinData* Entry() const { return m_shop ? m_entry : nullptr; }
+
+  engine::Ref<UIShopScreen> m_screen;
+  engine::Ref<UIShop> m_shop;
   UIShop::ItemList* m_list = nullptr;
   ItemSkinData* m_entry = nullptr;
 };

@@ -20,8 +20,6 @@ BX_REGISTER(UICommon, engine::Behaviour, BX_FIELD(CoinText), BX_FIELD(GemText), 
             BX_FIELD(NoteLevelText), BX_FIELD(TimeUpdateCoin), BX_FIELD(TimeUpdateGem),
             BX_FIELD(Curve), BX_FIELD(playerUI));
 
-UICommon* UICommon::Instance = nullptr;
-
 namespace {
 
 constexpr float kNoteFadeSeconds = 0.5f;
@@ -64,10 +62,6 @@ void UICommon::Start() {
       if (UICommon* hud = self.Get()) hud->ReLoadPlayerSkinUI();
     };
   }
-}
-
-void UICommon::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 // ---- panels

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -18,7 +19,7 @@ namespace game {
 class UICommon : public engine::Behaviour {
   BX_BEHAVIOUR(UICommon)
  public:
-  static UICommon* Instance;
+  static constexpr engine::InstanceOf<UICommon> Instance{};
 
   engine::Ref<engine::Text> CoinText;
   engine::Ref<engine::Text> GemText;
@@ -57,9 +58,7 @@ class UICommon : public engine::Behaviour {
   float ShownCoin() const { return m_coin; }
   float ShownGem() const { return m_gem; }
 
-  void Awake() override { Instance = this; }
   void Start() override;
-  void OnDestroy() override;
 
  private:
   // Coins and gems count the same way; `coin` picks which.

@@ -11,6 +11,7 @@
 #include "game/economy/DataManager.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/GameController.h"
+#include "game/framework/GameStore.h"
 #include "game/level/LevelManager.h"
 #include "game/services/AdOverlay.h"
 #include "game/services/SoundManager.h"
@@ -28,8 +29,6 @@ BX_REGISTER(UICompleteGame, Vorn::VornBehaviour, BX_FIELD(TweenBgVictory), BX_FI
             BX_FIELD(WinPs), BX_FIELD(CameraViewRect), BX_FIELD(ButtonGetGold),
             BX_FIELD(ButtonGetMoreGold), BX_FIELD(ButtonSkip), BX_FIELD(ButtonClose),
             BX_FIELD(openPanel));
-
-UICompleteGame* UICompleteGame::Instance = nullptr;
 
 namespace {
 
@@ -61,7 +60,6 @@ constexpr float kAdGoneSeconds = 0.5f;
 }  // namespace
 
 void UICompleteGame::Awake() {
-  Instance = this;
   SetParticles(false);
   // Clicks are bound here, each to one handler that checks the opening first.
   if (engine::Button* b = ButtonGetGold.Get()) b->AddListener([this] { OnButtonGetGold(); }, this);
@@ -85,10 +83,6 @@ void UICompleteGame::Start() {
       if (engine::SceneNode* cam = GetWorld().Find("Avatar/AvatarCamera"))
         raw->camera = cam->GetComponent<engine::Camera>();
   }
-}
-
-void UICompleteGame::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void UICompleteGame::Init(bool isWin, float gold) {
@@ -171,7 +165,7 @@ void UICompleteGame::GrantCoins(float coins) {
 void UICompleteGame::CollectAndGoOn(float coins) {
   // The reward and the next level are saved together: a game killed between the two would
   // otherwise pay the level again when it is replayed.
-  engine::PrefsStore::Scope scope(engine::Prefs());
+  engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
   GrantCoins(coins);
   if (GameController* gc = GameController::Instance) gc->NextAndInitLevel();
   scope.Commit();

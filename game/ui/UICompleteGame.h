@@ -10,6 +10,7 @@
 // while a rewarded ad it asked for is pending no other button acts. An ad
 // closed before it paid gives the panel back as it was.
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -23,7 +24,7 @@ namespace game {
 class UICompleteGame : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(UICompleteGame)
  public:
-  static UICompleteGame* Instance;
+  static constexpr engine::InstanceOf<UICompleteGame> Instance{};
 
   // Content.
   engine::Ref<UITweenFade> TweenBgVictory;
@@ -41,7 +42,6 @@ class UICompleteGame : public Vorn::VornBehaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   void Init(bool isWin, float gold);
   void SetMultiplierGold(float multiplier);

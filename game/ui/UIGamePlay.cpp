@@ -20,16 +20,9 @@ BX_REGISTER(UIGamePlay, Vorn::VornBehaviour, BX_FIELD(background), BX_FIELD(game
 BX_METHODS(UIGamePlay, BX_METHOD(OnBack), BX_METHOD(OnRestart), BX_METHOD(OnPowerX2),
            BX_METHOD(OnSkipLevel));
 
-UIGamePlay* UIGamePlay::Instance = nullptr;
-
 void UIGamePlay::Awake() {
-  Instance = this;
   if (engine::SceneNode* b = background.Get()) b->SetActive(false);
   SetInput(false);
-}
-
-void UIGamePlay::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void UIGamePlay::SetInput(bool on) {

@@ -5,6 +5,7 @@
 // restart. Hiding it turns the drag input off, which ends any press under
 // way.
 #include "engine/base/Callback.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TypeInfo.h"
@@ -17,7 +18,7 @@ namespace game {
 class UIGamePlay : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(UIGamePlay)
  public:
-  static UIGamePlay* Instance;
+  static constexpr engine::InstanceOf<UIGamePlay> Instance{};
 
   engine::Ref<engine::SceneNode> background;
   engine::Ref<GamePlayController> gamePlayCtrl;
@@ -28,7 +29,6 @@ class UIGamePlay : public Vorn::VornBehaviour {
   float hideDelay = 0.5f;
 
   void Awake() override;
-  void OnDestroy() override;
 
   void Show();
   void Hide(engine::Callback<> callback = nullptr);

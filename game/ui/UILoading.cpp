@@ -12,17 +12,9 @@ namespace game {
 BX_REGISTER(UILoading, Vorn::VornBehaviour, BX_FIELD(bg), BX_FIELD(loadImage),
             BX_FIELD(timeLoading), BX_FIELD(level_showopenads), BX_FIELD(openads_resume));
 
-UILoading* UILoading::Instance = nullptr;
+void UILoading::Awake() { GetWorld().Services().Set<AdTuning>(*this); }
 
-void UILoading::Awake() {
-  Instance = this;
-  GetWorld().Services().Set<AdTuning>(*this);
-}
-
-void UILoading::OnDestroy() {
-  GetWorld().Services().Remove<AdTuning>(*this);
-  if (Instance == this) Instance = nullptr;
-}
+void UILoading::OnDestroy() { GetWorld().Services().Remove<AdTuning>(*this); }
 
 void UILoading::SetTimeWatchAds(float seconds) {
   if (VornAdsManager* ads = VornAdsManager::Instance) ads->durationLoadInterstitial = seconds;

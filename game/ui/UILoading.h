@@ -7,6 +7,7 @@
 // It is also where the analytics manager's ad tuning lands (AdTuning): the
 // app-open threshold and resume flag here, the interstitial interval on the
 // ads manager.
+#include "engine/scene/Instance.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/ui/Image.h"
 #include "game/framework/VornBehaviour.h"
@@ -17,7 +18,7 @@ namespace game {
 class UILoading : public Vorn::VornBehaviour, public AdTuning {
   BX_BEHAVIOUR(UILoading)
  public:
-  static UILoading* Instance;
+  static constexpr engine::InstanceOf<UILoading> Instance{};
 
   engine::Ref<engine::SceneNode> bg;
   engine::Ref<engine::Image> loadImage;

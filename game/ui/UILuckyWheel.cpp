@@ -5,6 +5,7 @@
 #include "engine/scene/TypeInfo.h"
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
+#include "game/framework/GameStore.h"
 #include "game/ui/FreeSpinTimer.h"
 #include "game/ui/ScreenActions.h"
 #include "game/ui/UICommon.h"
@@ -17,10 +18,7 @@ BX_REGISTER(UILuckyWheel, engine::Behaviour, BX_FIELD(luckyWheel), BX_FIELD(Twee
             BX_FIELD(rewardSpinButton), BX_FIELD(closeButton), BX_FIELD(noticeRefreshSeconds),
             BX_FIELD(showOnStart));
 
-UILuckyWheel* UILuckyWheel::Instace = nullptr;
-
 void UILuckyWheel::Awake() {
-  Instace = this;
   BindClick(freeSpinButton, this, [this] { OnSpinFree(); });
   BindClick(rewardSpinButton, this, [this] { OnRewardSpin(); });
   BindClick(closeButton, this, [this] { OnClose(); });
@@ -39,7 +37,6 @@ void UILuckyWheel::Start() {
 void UILuckyWheel::OnDestroy() {
   if (m_backKey) engine::BackKey().Remove(m_backKey);
   m_backKey = 0;
-  if (Instace == this) Instace = nullptr;
 }
 
 engine::Routine UILuckyWheel::IENotice() {
@@ -117,7 +114,7 @@ void UILuckyWheel::OnRewardSpin() {
 void UILuckyWheel::OnFreeSpinEnded(int index) {
   {
     // The gift and the start of the wait land together: never a gift whose spin stays free.
-    engine::PrefsStore::Scope scope(engine::Prefs());
+    engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
     GetGiftAt(index);
     DataManager::SetFreeSpinTime(DataManager::TimeText(Now()));
     scope.Commit();

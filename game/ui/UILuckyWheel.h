@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
@@ -18,7 +19,7 @@ namespace game {
 class UILuckyWheel : public engine::Behaviour {
   BX_BEHAVIOUR(UILuckyWheel)
  public:
-  static UILuckyWheel* Instace;  // spelled so
+  static constexpr engine::InstanceOf<UILuckyWheel> Instace{};  // spelled so
 
   engine::Ref<UILuckWheelAction> luckyWheel;
   engine::Ref<UITweenFade> TweenBackground;

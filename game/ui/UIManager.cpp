@@ -7,15 +7,9 @@ namespace game {
 
 BX_REGISTER(UIManager, engine::Behaviour);
 
-UIManager* UIManager::Instance = nullptr;
-
 engine::Vec2 UIManager::CanvasSize() const {
   const engine::RectTransform* rect = Node()->GetComponent<engine::RectTransform>();
   return rect ? rect->Size() : engine::Vec2{};
-}
-
-void UIManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 }  // namespace game

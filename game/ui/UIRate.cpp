@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/ui/OpenUrl.h"
+#include "game/framework/GameStore.h"
 #include "game/services/Analytics.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/ScreenActions.h"
@@ -19,11 +20,8 @@ BX_REGISTER(UIRate, engine::Behaviour, BX_FIELD(background), BX_FIELD(table), BX
             BX_FIELD(buttonLater), BX_FIELD(LevelShow), BX_FIELD(AndroidAppID), BX_FIELD(iOSAppID),
             BX_FIELD(ratingUri), BX_FIELD(settingsFile));
 
-UIRate* UIRate::Instance = nullptr;
-
 void UIRate::Awake() {
-  Instance = this;
-  isFirstShow = engine::Prefs().GetInt(ShowPopupRateKey, 0) != 0;
+  isFirstShow = StoreOf(GetWorld()).GetInt(ShowPopupRateKey, 0) != 0;
   ColourStars(0, 0.3f);
   for (std::size_t i = 0; i < starButtons.size(); ++i)
     if (engine::Button* b = starButtons[i].Get())
@@ -41,10 +39,6 @@ void UIRate::Start() {
   }
   LoadSettings();
   url = BuildUrl(ratingUri, AndroidAppID);
-}
-
-void UIRate::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void UIRate::LoadSettings() {
@@ -98,7 +92,7 @@ void UIRate::ColourStars(int chosen, float otherAlpha) {
 
 void UIRate::Show(int level) {
   if (isFirstShow || level < LevelShow) return;
-  engine::Prefs().SetInt(ShowPopupRateKey, 1);
+  StoreOf(GetWorld()).SetInt(ShowPopupRateKey, 1);
   isFirstShow = true;
   m_open = true;
   numberRate = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -19,7 +20,7 @@ namespace game {
 class UIRate : public engine::Behaviour {
   BX_BEHAVIOUR(UIRate)
  public:
-  static UIRate* Instance;
+  static constexpr engine::InstanceOf<UIRate> Instance{};
 
   // Store key; never respell it.
   static constexpr std::string_view ShowPopupRateKey = "ShowPopupRate";
@@ -59,7 +60,6 @@ class UIRate : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void LoadSettings();

@@ -13,10 +13,7 @@ BX_REGISTER(UISetting, engine::Behaviour, BX_FIELD(settingPanel), BX_FIELD(Tween
             BX_FIELD(SwitchSound), BX_FIELD(SwitchMusic), BX_FIELD(SwitchVibration),
             BX_FIELD(ButtonClose));
 
-UISetting* UISetting::Instance = nullptr;
-
 void UISetting::Awake() {
-  Instance = this;
   if (engine::Button* b = SwitchSound.Get()) b->AddListener([this] { OnSound(); }, this);
   if (engine::Button* b = SwitchMusic.Get()) b->AddListener([this] { OnMusic(); }, this);
   if (engine::Button* b = SwitchVibration.Get()) b->AddListener([this] { OnVibration(); }, this);
@@ -27,10 +24,6 @@ void UISetting::Start() {
   if (UITweenMove* t = TweenTable.Get()) t->Init();
   ShowSwitches();
   if (engine::SceneNode* p = settingPanel.Get(); p && !m_open) p->SetActive(false);
-}
-
-void UISetting::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void UISetting::ButtonClick() { PlayButtonSound(); }

@@ -3,6 +3,7 @@
 // effects, music, vibration) that flip and store the sound manager's switches
 // at once. Each switch's "on" node is active exactly while that switch is on.
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
 #include "game/ui/UITweenMove.h"
@@ -12,7 +13,7 @@ namespace game {
 class UISetting : public engine::Behaviour {
   BX_BEHAVIOUR(UISetting)
  public:
-  static UISetting* Instance;
+  static constexpr engine::InstanceOf<UISetting> Instance{};
 
   engine::Ref<engine::SceneNode> settingPanel;
   engine::Ref<UITweenMove> TweenTable;
@@ -41,7 +42,6 @@ class UISetting : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   static void ButtonClick();

@@ -28,8 +28,6 @@ BX_REGISTER(UIShopScreen, engine::Behaviour, BX_FIELD(background), BX_FIELD(head
             BX_FIELD(headTabButton), BX_FIELD(skinTabButton), BX_FIELD(costumeTabButton),
             BX_FIELD(weaponTabButton), BX_FIELD(showOnStart));
 
-UIShopScreen* UIShopScreen::Instance = nullptr;
-
 namespace {
 
 int Slot(ItemSkinData::TypeSkin t) {
@@ -62,7 +60,6 @@ bool Affordable(const UIShop::ItemList& list) {
 }  // namespace
 
 void UIShopScreen::Awake() {
-  Instance = this;
   BindClick(backButton, this, [this] { OnBack(); });
   BindClick(rewardCoinButton, this, [this] { OnButtonRewardCoin(); });
   BindClick(headTabButton, this, [this] { OnSwitchTypeSkin(TypeSkin::HEAD); });
@@ -86,7 +83,6 @@ void UIShopScreen::Start() {
 void UIShopScreen::OnDestroy() {
   if (m_backKey) engine::BackKey().Remove(m_backKey);
   m_backKey = 0;
-  if (Instance == this) Instance = nullptr;
 }
 
 engine::SceneNode* UIShopScreen::RowTemplate() const {

@@ -8,6 +8,7 @@
 
 #include "engine/base/Callback.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Instance.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -25,7 +26,7 @@ class UIShopScreen : public engine::Behaviour {
   BX_BEHAVIOUR(UIShopScreen)
  public:
   using TypeSkin = ItemSkinData::TypeSkin;
-  static UIShopScreen* Instance;
+  static constexpr engine::InstanceOf<UIShopScreen> Instance{};
 
   // Width of one column of rows; the rows stand two to a column.
   static constexpr float kColumnWidth = 250;

@@ -20,8 +20,6 @@ BX_REGISTER(UIStart, Vorn::VornBehaviour, BX_FIELD(background), BX_FIELD(TweenBu
 BX_METHODS(UIStart, BX_METHOD(OnButtonStart), BX_METHOD(OnButtonSkin), BX_METHOD(OnButtonSetting),
            BX_METHOD(OnButtonLuckySpin));
 
-UIStart* UIStart::Instance = nullptr;
-
 namespace {
 
 engine::TweenHandle FadeTo(engine::Graphic* g, float alpha, float duration) {
@@ -32,14 +30,9 @@ engine::TweenHandle FadeTo(engine::Graphic* g, float alpha, float duration) {
 }  // namespace
 
 void UIStart::Awake() {
-  Instance = this;
   if (engine::RectTransform* rect = CameraViewRect.Get())
     m_cameraViewImage = rect->Node()->GetComponent<engine::RawImage>();
   if (engine::RawImage* view = m_cameraViewImage.Get()) view->SetAlpha(0);
-}
-
-void UIStart::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void UIStart::Start() {

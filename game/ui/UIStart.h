@@ -2,6 +2,7 @@
 // The start screen: a background, the live avatar view, the HUD and four
 // buttons (settings, lucky wheel, start, skins). Its start button builds the
 // current level and runs it half a second later.
+#include "engine/scene/Instance.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -14,7 +15,7 @@ namespace game {
 class UIStart : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(UIStart)
  public:
-  static UIStart* Instance;
+  static constexpr engine::InstanceOf<UIStart> Instance{};
 
   engine::Ref<engine::Image> background;
   engine::Ref<UITweenMove> TweenButtonSetting;
@@ -26,7 +27,6 @@ class UIStart : public Vorn::VornBehaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   void Show();
   void OnButtonStart();

@@ -5,11 +5,15 @@
 #include <cmath>
 
 #include "engine/scene/World.h"
+#include "engine/store/PrefsStore.h"
 
 namespace testsupport {
 
+// The world's store is the process's one (engine::Prefs()), which SetPrefs swaps in place.
 class WorldTest : public ::testing::Test {
  protected:
+  WorldTest() { world.Services().Set<engine::PrefsStore>(engine::Prefs()); }
+
   engine::World world;
   // Frame length used by Advance; 1/100 s keeps every wait within 10 ms.
   float frame = 0.01f;

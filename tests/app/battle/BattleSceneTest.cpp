@@ -74,6 +74,7 @@ TEST_F(BattleSceneTest, LevelsOfTheCatalogueStandOnTheMap) {
     ASSERT_TRUE(lib.Load(ContentLibrary::DefaultDirectory()));
     w.Services().SetContentFolder(ContentLibrary::DefaultDirectory());
     w.Services().Set<ContentLibrary>(lib);
+    w.Services().Set<engine::PrefsStore>(engine::Prefs());
     app::AppServices s = services;
     s.content = &lib;
     s.level = k.level;

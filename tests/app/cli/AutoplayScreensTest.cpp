@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/Processes.h"
 
 namespace {
 
@@ -45,21 +46,12 @@ BotRun AutoplayScreens(const std::string& ads, const std::string& args,
   char tmpl[] = "/tmp/brawnix-autoplay-screens-XXXXXX";
   BotRun r;
   if (!mkdtemp(tmpl)) return r;
-  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" --data-dir " + tmpl + " --ads " + ads +
-                    " autoplay --screens " + args + " 2>/dev/null";
-  if (!then.empty())
-    cmd +=
-        "; \"" + std::string(BRAWNIX_BIN) + "\" --data-dir " + tmpl + " " + then + " 2>/dev/null";
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) {
-      std::string line(buf);
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      r.lines.push_back(line);
-    }
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  const std::string bin = testsupport::Quoted(BRAWNIX_BIN);
+  std::string cmd = bin + " --data-dir " + tmpl + " --ads " + ads + " autoplay --screens " + args;
+  if (!then.empty()) cmd += " 2>/dev/null; " + bin + " --data-dir " + tmpl + " " + then;
+  testsupport::ProcessEnd run = testsupport::RunCommand(cmd);
+  r.rc = run.code;
+  r.lines = run.Lines();
   r.events = EventNames(std::string(tmpl) + "/analytics.jsonl");
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/Processes.h"
 
 namespace {
 
@@ -38,20 +39,12 @@ BotRun Autoplay(const std::string& args, const std::string& globals = "") {
   char tmpl[] = "/tmp/brawnix-autoplay-XXXXXX";
   if (!mkdtemp(tmpl)) return r;
   const std::string dir = tmpl;
-  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" --data-dir " + dir + " " + globals +
-                    " autoplay " + args + " 2>" + dir + "/log";
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) {
-      std::string line(buf);
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      r.lines.push_back(line);
-    }
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::ifstream log(dir + "/log");
-  r.log.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+  testsupport::ProcessEnd run =
+      testsupport::RunCommand(testsupport::Quoted(BRAWNIX_BIN) + " --data-dir " + dir + " " +
+                              globals + " autoplay " + args);
+  r.rc = run.code;
+  r.lines = run.Lines();
+  r.log = std::move(run.err);
   r.events = EventNames(dir + "/analytics.jsonl");
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -2,35 +2,25 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Launch {
-  int code = -1;
-  std::string output;  // stdout and stderr together
-};
+// Standard output and standard error together, in `out`.
+using Launch = testsupport::ProcessEnd;
 
 // Bounded, so that a run that hangs fails instead of holding the test.
 Launch Brawnix(const std::string& args) {
-  std::string cmd = std::string("timeout -k 5 60 \"") + BRAWNIX_BIN + "\" " + args + " 2>&1";
-  Launch r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testsupport::RunCommand("timeout -k 5 60 " + testsupport::Quoted(BRAWNIX_BIN) + " " +
+                                 args + " 2>&1");
 }
 
 Launch Headless(const fs::path& dataDir) {
@@ -59,16 +49,16 @@ TEST_F(DataFolder, ResetRefusesWhileTheGameRunsAndShowOnlyReads) {
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   Launch reset = Brawnix("data reset --yes --data-dir \"" + m_dir.string() + "\"");
   EXPECT_EQ(reset.code, 1);
-  EXPECT_NE(reset.output.find("the game is already running with the data folder " + m_dir.string() +
-                              "; quit it first"),
+  EXPECT_NE(reset.out.find("the game is already running with the data folder " + m_dir.string() +
+                           "; quit it first"),
             std::string::npos)
-      << reset.output;
+      << reset.out;
   EXPECT_TRUE(fs::exists(m_dir / "prefs.db"));
   Launch show = Brawnix("data show --data-dir \"" + m_dir.string() + "\"");
-  EXPECT_EQ(show.code, 0) << show.output;
+  EXPECT_EQ(show.code, 0) << show.out;
   ::close(held);
   reset = Brawnix("data reset --yes --data-dir \"" + m_dir.string() + "\"");
-  EXPECT_EQ(reset.code, 0) << reset.output;
+  EXPECT_EQ(reset.code, 0) << reset.out;
   EXPECT_FALSE(fs::exists(m_dir / "prefs.db"));
 }
 
@@ -77,14 +67,14 @@ TEST_F(DataFolder, ResetRefusesWhileTheGameRunsAndShowOnlyReads) {
 TEST_F(DataFolder, AFirstSessionLeavesItsProgressInTheNewestBackup) {
   Launch run =
       Brawnix("autoplay --screens --from 1 --count 1 --data-dir \"" + m_dir.string() + "\"");
-  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_EQ(run.code, 0) << run.out;
   fs::remove(m_dir / "prefs.db");
   for (const char* side : {"prefs.db-wal", "prefs.db-shm"}) fs::remove(m_dir / side);
   // The store is gone: the next start brings it back from the newest backup.
   ASSERT_EQ(Headless(m_dir).code, 0);
   Launch show = Brawnix("data show --json --data-dir \"" + m_dir.string() + "\"");
-  EXPECT_NE(show.output.find("\"CurrentLevel\": 2"), std::string::npos) << show.output;
-  EXPECT_NE(show.output.find("\"Coin\": 100"), std::string::npos) << show.output;
+  EXPECT_NE(show.out.find("\"CurrentLevel\": 2"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\"Coin\": 100"), std::string::npos) << show.out;
 }
 
 TEST(DataFolderLock, ASecondLaunchSaysTheGameIsRunningAndExits) {
@@ -97,15 +87,15 @@ TEST(DataFolderLock, ASecondLaunchSaysTheGameIsRunningAndExits) {
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   Launch second = Headless(dir);
   EXPECT_EQ(second.code, 1);
-  EXPECT_NE(second.output.find("brawnix: the game is already running with the data folder " +
-                               dir.string()),
-            std::string::npos)
-      << second.output;
+  EXPECT_NE(
+      second.out.find("brawnix: the game is already running with the data folder " + dir.string()),
+      std::string::npos)
+      << second.out;
   EXPECT_FALSE(fs::exists(dir / "prefs.db"));  // it touched nothing
 
   ::close(held);
   Launch alone = Headless(dir);
-  EXPECT_EQ(alone.code, 0) << alone.output;
+  EXPECT_EQ(alone.code, 0) << alone.out;
   EXPECT_TRUE(fs::exists(dir / "prefs.db"));
   fs::remove_all(dir);
 }
@@ -114,17 +104,17 @@ TEST(DataFolderLock, ASecondLaunchSaysTheGameIsRunningAndExits) {
 TEST_F(DataFolder, AnEmptyDataFolderIsRefusedAndPathsMakesNoFolder) {
   Launch empty = Brawnix("--headless --frames 1 --data-dir \"\"");
   EXPECT_EQ(empty.code, 2);
-  EXPECT_NE(empty.output.find("brawnix: --data-dir: wants a folder, not an empty name"),
+  EXPECT_NE(empty.out.find("brawnix: --data-dir: wants a folder, not an empty name"),
             std::string::npos)
-      << empty.output;
+      << empty.out;
   Launch sub = Brawnix("data show --data-dir \"\"");
-  EXPECT_EQ(sub.code, 2) << sub.output;
+  EXPECT_EQ(sub.code, 2) << sub.out;
 
   const fs::path later = m_dir / "later" / "brawnix";
   Launch paths = Brawnix("paths --data-dir \"" + later.string() + "\"");
   EXPECT_EQ(paths.code, 0);
-  EXPECT_NE(paths.output.find("data:    " + later.string() + " (not made yet)"), std::string::npos)
-      << paths.output;
+  EXPECT_NE(paths.out.find("data:    " + later.string() + " (not made yet)"), std::string::npos)
+      << paths.out;
   EXPECT_FALSE(fs::exists(m_dir / "later"));
 }
 
@@ -134,8 +124,8 @@ TEST_F(DataFolder, AHeadlessRunEndsOnTimeWhileAnAdIsShown) {
   auto start = std::chrono::steady_clock::now();
   Launch run = Brawnix("--headless --seconds 6 --level 5 --ads always --data-dir \"" +
                        m_dir.string() + "\"");
-  EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_NE(run.output.find("Displayed app open ad"), std::string::npos) << run.output;
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("Displayed app open ad"), std::string::npos) << run.out;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 

@@ -2,47 +2,22 @@
 // that names the problem, real failures say their cause, help shows what
 // applies, and a window without a display is refused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& cmd) {
-  std::string text;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return text;
-  std::array<char, 4096> buf;
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) text.append(buf.data(), n);
-  pclose(p);
-  return text;
-}
+using Outcome = testsupport::ProcessEnd;
 
 // `env` goes before the binary (e.g. "env -u DISPLAY").
 Outcome Brawnix(const std::string& args, const std::string& env = "") {
-  fs::path errFile = fs::temp_directory_path() / ("brawnix_cli_err_" + std::to_string(getpid()));
-  std::string cmd = env + " \"" + BRAWNIX_BIN + "\" " + args + " 2>\"" + errFile.string() + "\"";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = Slurp("cat \"" + errFile.string() + "\"");
-  fs::remove(errFile);
-  return r;
+  return testsupport::RunCommand(env + " " + testsupport::Quoted(BRAWNIX_BIN) + " " + args);
 }
 
 int Lines(const std::string& s) {

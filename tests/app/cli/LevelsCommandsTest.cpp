@@ -1,31 +1,19 @@
 // The level tools as a user runs them: exit codes, what goes to stdout.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/Processes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-struct Result {
-  int code = -1;
-  std::string out;
-};
+using Result = testsupport::ProcessEnd;
 
 Result Brawnix(const std::string& args) {
-  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" " + args + " 2>/dev/null";
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testsupport::RunCommand(testsupport::Quoted(BRAWNIX_BIN) + " " + args);
 }
 
 std::string Content(const char* rel) { return std::string(BRAWNIX_SOURCE_CONTENT_DIR) + "/" + rel; }

@@ -1,11 +1,8 @@
 // `brawnix data` and `brawnix notifications` as a tester runs them, on scratch data folders:
 // exit codes, what goes to stdout and stderr, and that looking changes no file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,16 +14,13 @@
 #include "engine/store/PrefsStore.h"
 #include "game/services/NotificationController.h"
 #include "game/services/NotificationFile.h"
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using Result = testsupport::ProcessEnd;
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -49,19 +43,8 @@ class DataCommands : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   Result Brawnix(const std::string& args, const fs::path& dataDir) const {
-    fs::path errFile = root / "stderr.txt";
-    std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" --data-dir \"" + dataDir.string() +
-                      "\" " + args + " 2>\"" + errFile.string() + "\"";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadText(errFile);
-    fs::remove(errFile);
-    return r;
+    return testsupport::RunCommand(testsupport::Quoted(BRAWNIX_BIN) + " --data-dir " +
+                                   testsupport::Quoted(dataDir.string()) + " " + args);
   }
   Result Brawnix(const std::string& args) const { return Brawnix(args, dir); }
 

@@ -41,6 +41,12 @@ using game::UICompleteGame;
 
 class CompleteScreenTest : public testsupport::WorldTest {
  protected:
+  game::AdsOptions adsOptions;
+  // The run's ad options, in the world's services as the app's session puts them.
+  void UseAds(game::AdsOptions options) {
+    adsOptions = std::move(options);
+    world.Services().Set<game::AdsOptions>(adsOptions);
+  }
   engine::ContentLibrary library{world};
   app::AppServices services;
   std::string folder;
@@ -58,7 +64,7 @@ class CompleteScreenTest : public testsupport::WorldTest {
   void TearDown() override {
     if (device) world.System<engine::RenderSystem>().SetDevice(nullptr);
     world.Services().Remove<engine::ContentLibrary>(library);
-    game::SetAdsOptions({});
+    world.Services().Remove<game::AdsOptions>(adsOptions);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
@@ -66,7 +72,7 @@ class CompleteScreenTest : public testsupport::WorldTest {
   // The game as the app builds it, at `level`, played up to the start of play.
   void Build(int level, game::AdsMode ads = game::AdsMode::Always) {
     const bool fills = ads == game::AdsMode::Always || ads == game::AdsMode::NoShow;
-    game::SetAdsOptions({{ads, 1}, folder});
+    UseAds({{ads, 1}, folder});
     ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
     world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
     world.Services().Set<engine::ContentLibrary>(library);
@@ -410,11 +416,13 @@ Box ScreenBox(engine::World& world, const std::string& path) {
 
 // Both panels drawn at 540 x 960: buttons inside the safe margins and apart,
 // every label inside its box. With BRAWNIX_SHOT_DIR set the frames are kept
-// as complete_win.png and complete_lose.png.
+// as complete_win.png and complete_lose.png. Only the frame that is read is
+// drawn (the layout is the same without a device: 540 x 960 is the default),
+// which saves drawing the whole way to the panel.
 TEST_F(CompleteScreenTest, BothPanelsFitTheScreenAt540x960) {
   device = engine::RenderDevice::CreateOffscreen(540, 960);
   if (!device) GTEST_SKIP() << "no software renderer";
-  world.System<engine::RenderSystem>().SetDevice(device.get());
+  engine::RenderSystem& rendering = world.System<engine::RenderSystem>();
   Build(3);
   const Box safe{27, 48, 513, 912};
   struct Shot {
@@ -436,6 +444,8 @@ TEST_F(CompleteScreenTest, BothPanelsFitTheScreenAt540x960) {
     SCOPED_TRACE(shot.file);
     EndLevel(shot.win);
     RealSeconds(0.6);  // faded in
+    rendering.SetDevice(device.get());
+    world.Tick(frame);  // drawn: each label has the size its box fits
     for (const std::string& b : shot.buttons) {
       SCOPED_TRACE(b);
       EXPECT_TRUE(ScreenBox(world, b).Inside(safe));
@@ -452,6 +462,7 @@ TEST_F(CompleteScreenTest, BothPanelsFitTheScreenAt540x960) {
     if (const char* dir = std::getenv("BRAWNIX_SHOT_DIR")) {
       EXPECT_TRUE(device->SavePng(std::string(dir) + "/" + shot.file));
     }
+    rendering.SetDevice(nullptr);
     if (shot.win) {
       Tap(screen->ButtonGetGold.Get());
     } else {

@@ -42,6 +42,12 @@ using game::UIStart;
 
 class ScreensTest : public testsupport::WorldTest {
  protected:
+  game::AdsOptions adsOptions;
+  // The run's ad options, in the world's services as the app's session puts them.
+  void UseAds(game::AdsOptions options) {
+    adsOptions = std::move(options);
+    world.Services().Set<game::AdsOptions>(adsOptions);
+  }
   void SetUp() override {
     engine::SetPrefs(nullptr);
     char tmpl[] = "/tmp/brawnix-screens-XXXXXX";
@@ -54,7 +60,7 @@ class ScreensTest : public testsupport::WorldTest {
   }
   void TearDown() override {
     world.Services().Remove<ContentLibrary>(library);
-    game::SetAdsOptions({});
+    world.Services().Remove<game::AdsOptions>(adsOptions);
     engine::SetPrefs(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -62,7 +68,7 @@ class ScreensTest : public testsupport::WorldTest {
 
   // A launch with the store as the test left it.
   void Launch(AdsMode ads = AdsMode::Off) {
-    game::SetAdsOptions({{ads, 1}, folder});
+    UseAds({{ads, 1}, folder});
     ASSERT_TRUE(library.Load(ContentLibrary::DefaultDirectory()));
     world.Services().SetContentFolder(ContentLibrary::DefaultDirectory());
     world.Services().Set<ContentLibrary>(library);

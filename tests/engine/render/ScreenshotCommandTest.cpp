@@ -10,13 +10,13 @@
 #include <set>
 #include <string>
 
+#include "support/Processes.h"
+
 namespace {
 
 #ifdef BRAWNIX_BIN
 int RunBrawnix(const std::string& args) {
-  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" " + args + " >/dev/null 2>&1";
-  int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return testsupport::RunCommand(testsupport::Quoted(BRAWNIX_BIN) + " " + args).code;
 }
 
 std::string TempPng(const char* name) {
@@ -43,15 +43,9 @@ struct Shot {
 };
 
 Shot Screenshot(const std::string& args) {
-  std::string cmd = std::string("\"") + BRAWNIX_BIN + "\" " + args + " 2>&1";
-  Shot r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  int status = pclose(p);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  testsupport::ProcessEnd run =
+      testsupport::RunCommand(testsupport::Quoted(BRAWNIX_BIN) + " " + args + " 2>&1");
+  return {run.code, std::move(run.out)};
 }
 
 // The colour at a pixel of a PNG, as 0xRRGGBB; 0 when it cannot be read.

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "StoreTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/store/PrefsStore.h"
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -159,17 +159,14 @@ TEST_F(PrefsIntegrity, OneGamePerDataFolder) {
   const auto backups = ReadAll(File("prefs.db.bak1"));
 
   // Another process, as a second launch would be.
-  pid_t child = ::fork();
-  if (child == 0) {
+  testsupport::ProcessEnd second = testsupport::RunInChild([&] {
     std::string busy;
-    auto second = PrefsStore::Open(File(), busy);
-    bool ok =
-        !second && busy == "the game is already running with the data folder " + Dir().string();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto store = PrefsStore::Open(File(), busy);
+    return !store && busy == "the game is already running with the data folder " + Dir().string()
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(second.code, 0);
   // The same holds within one process, and nothing was touched meanwhile.
   auto again = PrefsStore::Open(File(), error);
   EXPECT_FALSE(again);
@@ -282,8 +279,7 @@ TEST_F(PrefsIntegrity, AFailedWriteSaysWhatFailed) {
   }
   PrefsStore::Open(File());  // .bak1 holds the values
   storetest::WriteAll(File(), std::vector<char>(4096, 'x'));
-  pid_t child = ::fork();
-  if (child == 0) {
+  testsupport::ProcessEnd child = testsupport::RunInChild([&] {
     LimitFileSizes(4096);
     LogCapture log;
     auto store = PrefsStore::Open(File());
@@ -293,11 +289,9 @@ TEST_F(PrefsIntegrity, AFailedWriteSaysWhatFailed) {
               !log.Contains("unreadable") && store->Path().empty();
     if (!ok)
       for (const auto& line : log.Lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(child.code, 0);
   // Room again: the backup comes back.
   LogCapture log;
   ExpectValues(*PrefsStore::Open(File()));

@@ -1,6 +1,5 @@
 // A writer killed at random moments must never lose an acknowledged write nor tear a scope.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +9,7 @@
 #include "StoreTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/store/PrefsStore.h"
+#include "support/Processes.h"
 
 using engine::PrefsStore;
 
@@ -44,18 +44,17 @@ TEST_F(PrefsKill, AcknowledgedWritesSurviveSigkill) {
   for (int round = 0; round < 100; ++round) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    pid_t child = testsupport::StartChild([&] {
       ::close(fds[0]);
       Writer(File(), fds[1]);
-    }
+      return 0;
+    });
+    ASSERT_GT(child, 0);
     ::close(fds[1]);
     // Anywhere: during the open, its backup, a single write or a scope.
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    testsupport::WaitChild(child);
     int lastAck = 0, n = 0;
     while (::read(fds[0], &n, sizeof n) == sizeof n) {
       lastAck = n;

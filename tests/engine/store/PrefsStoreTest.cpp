@@ -230,11 +230,15 @@ TEST(PrefsService, DefaultsToMemoryAndNullInstallsAFreshOne) {
   EXPECT_EQ(engine::Prefs().GetInt("svc"), 4);
   engine::SetPrefs(nullptr);
   EXPECT_FALSE(engine::Prefs().HasKey("svc"));
+  // The installed object stays (a world's services may hold it) and takes over the new store.
+  PrefsStore& installed = engine::Prefs();
   auto mine = PrefsStore::OpenInMemory();
-  PrefsStore* raw = mine.get();
+  mine->SetInt("mine", 7);
   engine::SetPrefs(std::move(mine));
-  EXPECT_EQ(&engine::Prefs(), raw);
+  EXPECT_EQ(&engine::Prefs(), &installed);
+  EXPECT_EQ(engine::Prefs().GetInt("mine"), 7);
   engine::SetPrefs(nullptr);
+  EXPECT_FALSE(engine::Prefs().HasKey("mine"));
 }
 
 }  // namespace

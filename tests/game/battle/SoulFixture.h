@@ -61,13 +61,12 @@ class SoulTestBase : public RecordOwner, public testsupport::WorldTest {
   Vorn::VornEventClient* client = nullptr;
   game::TemplateManager* catalogue = nullptr;
   RecordingServices services;
-  game::SoulServices* previous = nullptr;
 
   engine::Color weaponColor{0.2f, 0.6f, 1.0f, 1.0f};
   engine::Color monsterColor{1.0f, 0.2f, 0.2f, 1.0f};
 
   void SetUp() override {
-    previous = game::SetSoulServices(&services);
+    world.Services().Set<game::SoulServices>(services);
     pool = Node("Pool")->AddComponent<Vorn::VornObjectPoolManager>();
     client = Node("Events")->AddComponent<Vorn::VornEventClient>();
     SceneNode* node = Node("TemplateManager");
@@ -79,7 +78,7 @@ class SoulTestBase : public RecordOwner, public testsupport::WorldTest {
     catalogue->PSFloorBreak = MakeFloorBreakTemplate();
     node->SetActive(true);
   }
-  void TearDown() override { game::SetSoulServices(previous); }
+  void TearDown() override { world.Services().Remove<game::SoulServices>(services); }
 
   SceneNode* Template(const char* name) { return world.CreateNode(name, &world.Storage()); }
 

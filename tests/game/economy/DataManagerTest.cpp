@@ -16,7 +16,8 @@ using game::DataManager;
 
 namespace {
 
-class DataManagerTest : public ::testing::Test {
+// A world is current, holding the process store, as the game reads it through its world.
+class DataManagerTest : public testsupport::WorldTest {
  protected:
   void SetUp() override { engine::SetPrefs(nullptr); }
   void TearDown() override { engine::SetPrefs(nullptr); }
@@ -198,16 +199,6 @@ TEST(DataManagerTime, AnythingElseDoesNotParse) {
   };
   for (const char* t : texts) EXPECT_EQ(DataManager::ParseTime(t), std::nullopt) << t;
   EXPECT_EQ(DataManager::ParseTime("2028-02-29 00:00:00 +0000"), std::time_t{1835395200});
-}
-
-class DataManagerBehaviour : public testsupport::WorldTest {};
-
-TEST_F(DataManagerBehaviour, StoresItselfAsInstanceUntilDestroyed) {
-  engine::SceneNode* node = Node("data");
-  auto* manager = node->AddComponent<DataManager>();
-  EXPECT_EQ(DataManager::Instance, manager);
-  world.DestroyImmediate(node);
-  EXPECT_EQ(DataManager::Instance, nullptr);
 }
 
 }  // namespace

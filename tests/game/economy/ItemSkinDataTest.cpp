@@ -4,6 +4,7 @@
 
 #include "engine/store/PrefsStore.h"
 #include "game/economy/ItemSkinData.h"
+#include "support/WorldFixture.h"
 
 using engine::Prefs;
 using game::ItemSkinData;
@@ -12,7 +13,8 @@ using TypeUnlock = ItemSkinData::TypeUnlock;
 
 namespace {
 
-class ItemSkinDataTest : public ::testing::Test {
+// A world is current, holding the process store, as the game reads it through its world.
+class ItemSkinDataTest : public testsupport::WorldTest {
  protected:
   void SetUp() override { engine::SetPrefs(nullptr); }
   void TearDown() override { engine::SetPrefs(nullptr); }

@@ -124,6 +124,7 @@ TEST_F(ShopTest, EntriesAreNumberedByPositionSoKeysFollowTheListOrder) {
 
   // Reordering the list in content moves the saved unlock to whatever entry stands there now.
   engine::World other;
+  other.Services().Set<engine::PrefsStore>(Prefs());
   engine::SceneNode* node = other.CreateNode("Shop2");
   node->SetActive(false);
   UIShop* reordered = node->AddComponent<UIShop>();

@@ -28,8 +28,6 @@ class CameraManagerTest : public testsupport::WorldTest {
   float X() const { return cam->Position().x; }
 };
 
-TEST_F(CameraManagerTest, InstanceIsTheLiveRig) { EXPECT_EQ(CameraManager::Instance, rig); }
-
 TEST_F(CameraManagerTest, PanWithoutReturnCallsBackRightAfterArriving) {
   rig->MoveCameraGameTo(5, 5, Count());
   Advance(0.99);

@@ -25,8 +25,6 @@ class EventClientTest : public testsupport::WorldTest {
 };
 }  // namespace
 
-TEST_F(EventClientTest, StoresItselfAsInstance) { EXPECT_EQ(VornEventClient::Instance, client); }
-
 TEST_F(EventClientTest, UpdateActionCountsRemainingShareDownToZero) {
   struct Case {
     float step;

@@ -10,6 +10,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/level/LevelCatalogue.h"
+#include "support/WorldFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -43,13 +44,15 @@ struct CountingRegenerate {
   }
 };
 
-class Catalogue : public ::testing::Test {
+// A world is current for DataManager, which reads the store through it.
+class Catalogue : public testsupport::WorldTest {
  protected:
   void SetUp() override { engine::SetPrefs(nullptr); }
   void TearDown() override { engine::SetPrefs(nullptr); }
 
   LevelCatalogue Build(std::vector<LevelAsset> assets) {
     LevelCatalogue c;
+    c.SetStore(&engine::Prefs());
     c.isGenerateLevel = true;
     c.LevelAssetDatas = std::move(assets);
     c.SetRegenerate(CountingRegenerate{&m_calls});
@@ -146,6 +149,7 @@ TEST_F(Catalogue, AGivenStoreIsTheOnlyOneReadAndWritten) {
 TEST_F(Catalogue, FixedTestLevelIgnoresTheStoreButNextLevelWritesIt) {
   engine::Prefs().SetInt("CurrentLevel", 2);
   LevelCatalogue cat;
+  cat.SetStore(&engine::Prefs());
   cat.isGenerateLevel = true;
   cat.isTestFixLevel = true;
   cat.currentLevel = 5;

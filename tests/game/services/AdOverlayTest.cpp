@@ -135,7 +135,7 @@ TEST_F(AdsTest, InvalidSettingsKeepAdsOffWithAClearError) {
   }
   world.Services().SetContentFolder(folder + "/content");
   engine::LogCapture log;
-  SetAdsOptions({{AdsMode::Always}, folder});
+  UseAds({{AdsMode::Always}, folder});
   ads = Node("Ads")->AddComponent<VornAdsManager>();
   Frames(1);
   world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());

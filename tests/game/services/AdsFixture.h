@@ -24,6 +24,12 @@ namespace adstest {
 
 class AdsTest : public testsupport::WorldTest {
  protected:
+  game::AdsOptions adsOptions;
+  // The run's ad options, in the world's services as the app's session puts them.
+  void UseAds(game::AdsOptions options) {
+    adsOptions = std::move(options);
+    world.Services().Set<game::AdsOptions>(adsOptions);
+  }
   void SetUp() override {
     char tmpl[] = "/tmp/brawnix-ads-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -35,14 +41,14 @@ class AdsTest : public testsupport::WorldTest {
     engine::Pointer().SetState({0, 0}, false);
   }
   void TearDown() override {
-    game::SetAdsOptions({});
+    world.Services().Remove<game::AdsOptions>(adsOptions);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
 
   // Builds the manager (and a level manager at `level`); runs the first frame.
   void Start(game::AdsMode mode, int level = 2, float rate = 1) {
-    game::SetAdsOptions({{mode, rate}, folder});
+    UseAds({{mode, rate}, folder});
     levels = Node("Levels")->AddComponent<game::LevelManager>();
     ads = Node("Ads")->AddComponent<game::VornAdsManager>();
     Frames(1);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "game/services/NotificationController.h"
 #include "game/services/NotificationFile.h"
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 using game::NotificationFile;
@@ -103,13 +103,14 @@ TEST_F(NotificationFileTest, AWriterKilledAtAnyMomentLeavesAWholeFile) {
   std::uniform_int_distribution<int> delayUs(2000, 30000);
   int seen = 0;
   for (int round = 0; round < 30; ++round) {
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) Writer(file);
+    pid_t child = testsupport::StartChild([&] {
+      Writer(file);
+      return 0;
+    });
+    ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    testsupport::WaitChild(child);
     game::NotificationFileRead read = game::ReadNotificationFile(file);
     ASSERT_TRUE(read.ok) << "round " << round << ": " << read.error;
     seen += read.missing ? 0 : 1;

@@ -281,12 +281,12 @@ TEST_F(SoundManagerTest, MissingClipsAndPlayersPlayNothing) {
   m->OnSound("no such clip");
   EXPECT_EQ(Voices(), 0);
   // A manager that is not the installed one counts as not there.
-  SoundManager::Instance = nullptr;
+  world.Services().Remove<SoundManager>(*m);
   m->OnUnlock();
   m->OnMonsterHurt();
   m->OnMusic();
   EXPECT_EQ(Voices(), 0);
-  SoundManager::Instance = m;
+  world.Services().Set<SoundManager>(*m);
 }
 
 TEST_F(SoundManagerTest, EveryHapticTypeReachesItsPattern) {

@@ -30,14 +30,17 @@ class PopupScreensLookTest : public screentest::ScreenTest {
     screentest::ScreenTest::SetUp();
     device = engine::RenderDevice::CreateOffscreen(540, 960);
     if (!device) GTEST_SKIP() << "no software renderer";
-    world.System<engine::RenderSystem>().SetDevice(device.get());
     engine::SceneNode* cam = Node("Camera");
     cam->SetPosition({0, 0, -10});
     cam->AddComponent<engine::Camera>()->backgroundColor = {0.56f, 0.76f, 0.94f, 1};
   }
-  void TearDown() override {
-    if (device) world.System<engine::RenderSystem>().SetDevice(nullptr);
-    screentest::ScreenTest::TearDown();
+  // Draws the world as it stands, without advancing it: only the frames a check reads are
+  // drawn (the layout is the same without a device, 540 x 960 being the default screen).
+  void Draw() {
+    engine::RenderSystem& rendering = world.System<engine::RenderSystem>();
+    rendering.SetDevice(device.get());
+    rendering.RenderPhase();
+    rendering.SetDevice(nullptr);
   }
   Rect ScreenRect(engine::SceneNode* n) {
     engine::Vec2 c[4];
@@ -52,6 +55,7 @@ class PopupScreensLookTest : public screentest::ScreenTest {
   // Every shown button inside the view, at least 40 px across; every shown
   // label's text within its box.
   void CheckReadable(const char* root) {
+    Draw();  // each label at the size its box fits, and the pixels read after
     engine::SceneNode* r = world.Find(root);
     ASSERT_NE(r, nullptr);
     int buttons = 0;

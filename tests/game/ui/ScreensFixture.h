@@ -35,6 +35,12 @@ namespace screenstest {
 
 class ScreensTest : public testsupport::WorldTest {
  protected:
+  game::AdsOptions adsOptions;
+  // The run's ad options, in the world's services as the app's session puts them.
+  void UseAds(game::AdsOptions options) {
+    adsOptions = std::move(options);
+    world.Services().Set<game::AdsOptions>(adsOptions);
+  }
   void SetUp() override {
     engine::SetPrefs(nullptr);
     engine::Random::Seed(17);
@@ -48,7 +54,7 @@ class ScreensTest : public testsupport::WorldTest {
     engine::Pointer().SetState({0, 0}, false);
   }
   void TearDown() override {
-    game::SetAdsOptions({});
+    world.Services().Remove<game::AdsOptions>(adsOptions);
     engine::SetPrefs(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -71,7 +77,7 @@ class ScreensTest : public testsupport::WorldTest {
   }
   // The ads manager with every ad filled and shown; waits until a rewarded ad is ready.
   void StartAds(game::AdsMode mode = game::AdsMode::Always) {
-    game::SetAdsOptions({{mode, 1}, folder});
+    UseAds({{mode, 1}, folder});
     levels = Node("Levels")->AddComponent<game::LevelManager>();
     ads = Node("Ads")->AddComponent<game::VornAdsManager>();
     Frames(1);

@@ -28,14 +28,17 @@ class ScreensLookTest : public ScreensTest {
     ScreensTest::SetUp();
     device = engine::RenderDevice::CreateOffscreen(540, 960);
     if (!device) GTEST_SKIP() << "no software renderer";
-    world.System<engine::RenderSystem>().SetDevice(device.get());
     engine::SceneNode* cam = Node("Camera");
     cam->SetPosition({0, 0, -10});
     cam->AddComponent<engine::Camera>()->backgroundColor = {0.56f, 0.76f, 0.94f, 1};
   }
-  void TearDown() override {
-    if (device) world.System<engine::RenderSystem>().SetDevice(nullptr);
-    ScreensTest::TearDown();
+  // Draws the world as it stands, without advancing it: only the frames a check reads are
+  // drawn (the layout is the same without a device, 540 x 960 being the default screen).
+  void Draw() {
+    engine::RenderSystem& rendering = world.System<engine::RenderSystem>();
+    rendering.SetDevice(device.get());
+    rendering.RenderPhase();
+    rendering.SetDevice(nullptr);
   }
   Rect ScreenRect(engine::SceneNode* n) {
     Vec2 c[4];
@@ -50,6 +53,7 @@ class ScreensLookTest : public ScreensTest {
   // Every active button under `root` inside 5 % side margins, below the HUD strip and above
   // the banner (160 units, 80 pixels here).
   void ExpectButtonsReachable(const char* root) {
+    Draw();  // each label at the size its box fits
     std::vector<engine::Button*> buttons;
     world.Find(root)->GetComponentsInChildren(buttons);
     ASSERT_FALSE(buttons.empty());
@@ -114,6 +118,7 @@ TEST_F(ScreensLookTest, WheelReadsAtPhoneSizeAndStopsOnTheGiftGranted) {
     if (line.text.rfind("indexGiftRandom: ", 0) == 0) index = std::stoi(line.text.substr(17));
   ASSERT_GE(index, 1);
   Frames(1);
+  Draw();
   Shot("wheel_spun.png");
   // Just under the pointer's tip, beside the label, the sector's own colour shows: orange for
   // 200 coins, violet for gems, red for 400, grey for nothing.

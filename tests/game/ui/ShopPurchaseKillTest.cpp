@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,8 @@
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/UIShop.h"
+#include "support/Processes.h"
+#include "support/WorldFixture.h"
 
 using game::DataManager;
 using game::UIShop;
@@ -27,6 +28,7 @@ enum class KillAt { BetweenChargeAndUnlock, AfterThePurchase };
   engine::Log::SetQuiet(true);
   engine::SetPrefs(engine::PrefsStore::Open(file));
   engine::World world;
+  world.Services().Set<engine::PrefsStore>(engine::Prefs());
   world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
   UIShop* shop = world.CreateNode("Economy")->AddComponent<UIShop>();
   world.Tick(0.01f);
@@ -45,7 +47,8 @@ enum class KillAt { BetweenChargeAndUnlock, AfterThePurchase };
   ::_exit(3);  // never reached
 }
 
-class ShopPurchaseKill : public ::testing::Test {
+// The parent reads the store through its fixture world, as the game does.
+class ShopPurchaseKill : public testsupport::WorldTest {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/brawnix-buykill-XXXXXX";
@@ -62,13 +65,8 @@ class ShopPurchaseKill : public ::testing::Test {
     std::filesystem::remove_all(folder, ec);
   }
   void Run(KillAt at) {
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) BuyAndDie(file, at);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    testsupport::ProcessEnd child = testsupport::RunInChild([&]() -> int { BuyAndDie(file, at); });
+    EXPECT_EQ(child.signal, SIGKILL);
     engine::SetPrefs(engine::PrefsStore::Open(file));
   }
   std::filesystem::path folder, file;
