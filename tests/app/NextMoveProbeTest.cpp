@@ -30,7 +30,8 @@ class NextMoveProbeTest : public testsupport::WorldTest {
     std::vector<engine::PointerEvent> stale;
     engine::Pointer().Drain(stale);
     engine::Pointer().SetState({0, 0}, false);
-    game::SetAdsOptions({{game::AdsMode::Off, 1}, folder});
+    adsOptions = {{game::AdsMode::Off, 1}, folder};
+    world.Services().Set<game::AdsOptions>(adsOptions);
     ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
     world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
     world.Services().Set<engine::ContentLibrary>(library);
@@ -41,7 +42,7 @@ class NextMoveProbeTest : public testsupport::WorldTest {
   }
   void TearDown() override {
     world.Services().Remove<engine::ContentLibrary>(library);
-    game::SetAdsOptions({});
+    world.Services().Remove<game::AdsOptions>(adsOptions);
     engine::SetPrefs(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -77,6 +78,7 @@ class NextMoveProbeTest : public testsupport::WorldTest {
   app::AppServices services;
   app::NextMoveProbe probe;
   std::string folder;
+  game::AdsOptions adsOptions;  // in the world's services, as the app's session puts them
 };
 
 TEST_F(NextMoveProbeTest, ItsMovesWinTheFirstThreeLevelsThroughThePointer) {

@@ -37,7 +37,7 @@ class PlayTest : public WorldTest {
   }
   void TearDown() override {
     world.Services().Remove<engine::ContentLibrary>(library);
-    game::SetAdsOptions({});
+    world.Services().Remove<game::AdsOptions>(adsOptions);
     engine::SetPrefs(nullptr);
     engine::Pointer().SetScreenSize({540, 960});
     std::error_code ec;
@@ -57,7 +57,8 @@ class PlayTest : public WorldTest {
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     game::DataManager::SetFirstPlayTime(false);
     game::DataManager::SetCurrentLevel(1);
-    game::SetAdsOptions({{game::AdsMode::Off, 1}, folder});
+    adsOptions = {{game::AdsMode::Off, 1}, folder};
+    world.Services().Set<game::AdsOptions>(adsOptions);
     ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
     world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
     world.Services().Set<engine::ContentLibrary>(library);
@@ -126,6 +127,7 @@ class PlayTest : public WorldTest {
   engine::ContentLibrary library{world};
   app::AppServices services;
   std::string folder;
+  game::AdsOptions adsOptions;  // in the world's services, as the app's session puts them
   game::GameController* gc = nullptr;
 };
 
