@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/backend/FingerTargets.h"
 #include "engine/input/Pointer.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/physics/BoxCollider.h"
@@ -83,71 +84,6 @@ Plan MakePlan(const game::LevelData& level) {
   return plan;
 }
 
-engine::Camera* GameCamera() {
-  game::CameraManager* rig = game::CameraManager::Instance;
-  return rig ? rig->CameraGame.Get() : nullptr;
-}
-
-Vec2 ScreenOf(Vec3 world) {
-  engine::Camera* cam = GameCamera();
-  if (!cam) return {};
-  Vec3 s = cam->WorldToScreenPoint(world);
-  return {s.x, s.y};
-}
-
-// The middle of a collider on a node, in the world.
-Vec3 MiddleOf(const engine::SceneNode& node) {
-  Vec3 at = node.Position();
-  if (auto* box = node.GetComponent<engine::BoxCollider>()) {
-    Vec3 s = node.LossyScale();
-    at = at + node.Rotation() * Vec3{box->center.x * s.x, box->center.y * s.y, box->center.z * s.z};
-  }
-  return at;
-}
-
-// The live floor built from record (castle, floor) of the map's level copy.
-game::Floor* LiveFloor(const game::Drop& drop) {
-  game::MapManager* map = game::MapManager::Instance;
-  if (!map) return nullptr;
-  const game::LevelData& copy = map->GetLevelData();
-  if (drop.castle < 0 || drop.castle >= copy.CastleCount()) return nullptr;
-  const auto& floors = copy.Castles[static_cast<std::size_t>(drop.castle)].floors;
-  if (drop.floor < 0 || drop.floor >= static_cast<int>(floors.size())) return nullptr;
-  const game::FloorData* record = &floors[static_cast<std::size_t>(drop.floor)];
-  for (const auto& list : {map->CompetitorCastles(), map->PlayerCastles()})
-    for (const auto& c : list)
-      if (c)
-        for (game::Floor* f : game::MapManager::GetFloors(c.Get()))
-          if (f->GetFloorData() == record) return f;
-  return nullptr;
-}
-
-// Floors still sliding after one broke out below them, the tower rising, or
-// a soul on its way (a key flying to its door).
-bool FloorsMoving() {
-  game::MapManager* map = game::MapManager::Instance;
-  if (!map) return false;
-  engine::TweenManager& tweens = map->GetWorld().Tweens();
-  for (const auto& list : {map->CompetitorCastles(), map->PlayerCastles()})
-    for (const auto& c : list)
-      if (c)
-        for (game::Floor* f : game::MapManager::GetFloors(c.Get())) {
-          if (tweens.IsTweening(f->Node())) return true;
-          for (const auto& soul : f->Souls())
-            if (soul && soul->GetSoulType() == game::SoulData::SoulType::Key &&
-                tweens.IsTweening(soul->Node()))
-              return true;
-        }
-  return false;
-}
-
-// A person waits for the game to hold still before the next drop.
-bool Busy(game::GameController& gc) {
-  game::CameraManager* rig = game::CameraManager::Instance;
-  return !gc.ControllGameEnabled() || gc.EncounterRunning() || (rig && rig->IsMoving()) ||
-         FloorsMoving();
-}
-
 }  // namespace
 
 void AutoplayBot::Start() { StartRoutine(screens ? IEPlayScreens() : IEPlayAll()); }
@@ -209,7 +145,7 @@ engine::Routine AutoplayBot::IESettle(double maxSeconds) {
   co_await engine::WaitForSeconds(0.15f);
   while (world.TimeExact() < end) {
     game::GameController* gc = game::GameController::Instance;
-    if (!gc || !gc->Started() || !Busy(*gc)) break;
+    if (!gc || !gc->Started() || !GameBusy(*gc)) break;
     co_await engine::NextFrame{};
   }
 }
@@ -277,7 +213,7 @@ engine::Routine AutoplayBot::IEPlayCurrent(int levelNumber) {
   }
   // The last encounter may still be ending the level.
   limit = world.TimeExact() + 10;
-  while (gc->Started() && Busy(*gc) && world.TimeExact() < limit) co_await engine::NextFrame{};
+  while (gc->Started() && GameBusy(*gc) && world.TimeExact() < limit) co_await engine::NextFrame{};
   if (game::MapManager* map = game::MapManager::Instance)
     if (game::Player* player = map->GetPlayer()) m_played.power = player->Stat();
   if (gc->Ended())

@@ -1,5 +1,6 @@
 #include "app/backend/NextMoveProbe.h"
 
+#include "app/backend/FingerTargets.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -20,9 +21,9 @@
 #include "game/services/VornAdsManager.h"
 #include "game/solver/Solver.h"
 #include "game/ui/PopupChooseWeapon.h"
+#include "game/ui/SkinItemUI.h"
 #include "game/ui/UICompleteGame.h"
 #include "game/ui/UIRate.h"
-#include "game/ui/SkinItemUI.h"
 #include "game/ui/UIShopScreen.h"
 
 namespace app {
@@ -43,61 +44,6 @@ Vec2 PlaceOf(engine::Button& button) {
     if (auto* c = n->GetComponent<engine::Canvas>()) c->Layout();
   auto* rect = button.Node()->GetComponent<engine::RectTransform>();
   return rect ? rect->ScreenCenter() : Vec2{};
-}
-
-Vec2 ScreenOf(Vec3 world) {
-  game::CameraManager* rig = game::CameraManager::Instance;
-  engine::Camera* cam = rig ? rig->CameraGame.Get() : nullptr;
-  if (!cam) return {};
-  Vec3 s = cam->WorldToScreenPoint(world);
-  return {s.x, s.y};
-}
-
-// The middle of a node's collider, where a finger aims.
-Vec3 MiddleOf(const engine::SceneNode& node) {
-  Vec3 at = node.Position();
-  if (auto* box = node.GetComponent<engine::BoxCollider>()) {
-    Vec3 s = node.LossyScale();
-    at = at + node.Rotation() * Vec3{box->center.x * s.x, box->center.y * s.y, box->center.z * s.z};
-  }
-  return at;
-}
-
-// The live floor built from record (castle, floor) of the map's level copy.
-game::Floor* LiveFloor(const game::Drop& drop) {
-  game::MapManager* map = game::MapManager::Instance;
-  if (!map) return nullptr;
-  const game::LevelData& copy = map->GetLevelData();
-  if (drop.castle < 0 || drop.castle >= copy.CastleCount()) return nullptr;
-  const auto& floors = copy.Castles[static_cast<std::size_t>(drop.castle)].floors;
-  if (drop.floor < 0 || drop.floor >= static_cast<int>(floors.size())) return nullptr;
-  const game::FloorData* record = &floors[static_cast<std::size_t>(drop.floor)];
-  for (const auto& list : {map->CompetitorCastles(), map->PlayerCastles()})
-    for (const auto& c : list)
-      if (c)
-        for (game::Floor* f : game::MapManager::GetFloors(c.Get()))
-          if (f->GetFloorData() == record) return f;
-  return nullptr;
-}
-
-// Floors sliding, the tower rising or a key flying: a person waits for stillness.
-bool Moving(game::GameController& gc) {
-  game::CameraManager* rig = game::CameraManager::Instance;
-  if (!gc.ControllGameEnabled() || gc.EncounterRunning() || (rig && rig->IsMoving())) return true;
-  game::MapManager* map = game::MapManager::Instance;
-  if (!map) return true;
-  engine::TweenManager& tweens = map->GetWorld().Tweens();
-  for (const auto& list : {map->CompetitorCastles(), map->PlayerCastles()})
-    for (const auto& c : list)
-      if (c)
-        for (game::Floor* f : game::MapManager::GetFloors(c.Get())) {
-          if (tweens.IsTweening(f->Node())) return true;
-          for (const auto& soul : f->Souls())
-            if (soul && soul->GetSoulType() == game::SoulData::SoulType::Key &&
-                tweens.IsTweening(soul->Node()))
-              return true;
-        }
-  return false;
 }
 
 NextMove Tap(NextMove m, const char* what, engine::Button& b) {
@@ -133,7 +79,8 @@ NextMove NextMoveProbe::Next(engine::World& world) {
     engine::Button* b = Pressable(m.win ? ui->ButtonGetGold.Get() : ui->ButtonClose.Get());
     return b ? Tap(m, m.win ? "collect" : "replay", *b) : m;
   }
-  if (game::PopupChooseWeapon* popup = game::PopupChooseWeapon::Instance; popup && popup->IsOpen()) {
+  if (game::PopupChooseWeapon* popup = game::PopupChooseWeapon::Instance;
+      popup && popup->IsOpen()) {
     if (engine::Button* close = Pressable(popup->ButtonClose.Get()))
       return Tap(m, "close-popup", *close);
     return m;
@@ -143,7 +90,7 @@ NextMove NextMoveProbe::Next(engine::World& world) {
       return Tap(m, "start", *start);
 
   game::GameController* gc = game::GameController::Instance;
-  if (!gc || !gc->Started() || gc->Ended() || !gc->GetLevelData() || Moving(*gc)) return m;
+  if (!gc || !gc->Started() || gc->Ended() || !gc->GetLevelData() || GameBusy(*gc)) return m;
   const game::LevelData* level = gc->GetLevelData();
   if (level != m_planned || m.level != m_plannedLevel) {
     m_planned = level;
