@@ -133,6 +133,11 @@ class Signal {
       if (l.owner == owner) l.fn = nullptr;
     Compact();
   }
+  // Every listener: a pooled object starting a new life.
+  void DisconnectAll() {
+    for (auto& l : m_listeners) l.fn = nullptr;
+    Compact();
+  }
   std::size_t ListenerCount() const {
     std::size_t n = 0;
     for (const auto& l : m_listeners) n += l.fn && (!l.owner || IsAlive(l.owner));

@@ -25,14 +25,17 @@ Floor* Castle::SpawnFloor(FloorData* record) {
   engine::SceneNode* node = Vorn::VornObjectPoolFunc::Sqawn(templ, nullptr);
   Floor* floor = node ? node->GetComponent<Floor>() : nullptr;
   if (!floor) return nullptr;
-  floor->Init(this, record);
+  // The floor reports up through its signals; it knows nothing of castles.
+  floor->soulSpawned.Connect([this](Soul* soul) { soulSpawned.Emit(soul); }, this);
+  floor->broken.Connect([this](Floor* broke) { BreakFloor(broke); }, this);
+  floor->Init(m_playerType, record);
   return floor;
 }
 
 void Castle::SetPlayerType(PlayerType playerType) {
   m_playerType = playerType;
   for (const auto& f : m_floors)
-    if (Floor* floor = f.Get()) floor->ApplySideLook();
+    if (Floor* floor = f.Get()) floor->SetSide(playerType);
 }
 
 void Castle::Init(CastleData* castleData, PlayerType playerType) {
@@ -88,6 +91,7 @@ void Castle::ResetAndRemoveAll() {
   floors.clear();
   m_floors.swap(floors);
   m_builtFloors.clear();
+  soulSpawned.DisconnectAll();
   RemoveSelf();
   m_playerType = PlayerType::None;
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/scene/Signal.h"
 #include "game/battle/PlayerType.h"
 #include "game/framework/VornBehaviour.h"
 #include "game/level/CastleData.h"
@@ -19,6 +20,10 @@ class Castle : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(Castle)
  public:
   float m_timeMove = 0.2f;  // every floor move in this castle
+
+  // Each soul one of its floors spawns (the map connects when it builds the castle; a castle
+  // going back to the pool drops its listeners).
+  engine::Signal<Soul*> soulSpawned;
 
   const std::vector<engine::Ref<Floor>>& Floors() const { return m_floors; }
   int FloorCount() const { return static_cast<int>(m_floors.size()); }

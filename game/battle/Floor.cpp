@@ -4,14 +4,11 @@
 
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/TypeInfo.h"
-#include "game/battle/Castle.h"
 #include "game/battle/Chest.h"
 #include "game/battle/Commander.h"
 #include "game/battle/FloorBreakEffect.h"
 #include "game/battle/GameFlowPort.h"
 #include "game/battle/Girl.h"
-#include "game/battle/MapManager.h"
-#include "game/battle/Player.h"
 #include "game/battle/Soul.h"
 #include "game/battle/TemplateManager.h"
 #include "game/framework/VornObjectPool.h"
@@ -67,8 +64,6 @@ SpawnPlan PlanFor(const SoulData& record) {
 
 }  // namespace
 
-Castle* Floor::GetCastle() const { return m_castle.Get(); }
-
 engine::Vec3 Floor::Size() const {
   engine::BoxCollider* box = boxCollider.Get();
   return box ? box->size : engine::Vec3{};
@@ -79,24 +74,14 @@ bool Floor::isDoorLocked() const {
   return door && door->ActiveSelf();
 }
 
-PlayerType Floor::GetPlayerType() const {
-  Castle* castle = m_castle.Get();
-  return castle ? castle->GetPlayerType() : PlayerType::None;
-}
-
-bool Floor::isFinalFloor() const {
-  Castle* castle = m_castle.Get();
-  return !castle || castle->FloorCount() < 2;
-}
-
 bool Floor::haveBoss() const {
   for (const auto& ref : m_souls)
     if (Soul* s = ref.Get(); s && IsBoss(s->GetSoulType()) && !s->Dead()) return true;
   return false;
 }
 
-void Floor::Init(Castle* castle, FloorData* floorData) {
-  m_castle = castle;
+void Floor::Init(PlayerType side, FloorData* floorData) {
+  m_side = side;
   m_floorData = floorData;
   SetActiveWallAll(true);
   ApplySideLook();
@@ -125,11 +110,9 @@ void Floor::InitSouls(std::vector<SoulData>& souls) {
     Soul* soul = SpawnSoul(record);
     if (!soul) continue;
     m_souls.emplace_back(soul);
+    soulSpawned.Emit(soul);
     // A boss fights in the open: his floor has no walls to drop onto.
-    if (IsFighter(record.type))
-      SetActiveWallAll(!IsBoss(record.type));
-    else if (record.type == SoulType::Player && MapManager::Instance)
-      MapManager::Instance->SetPlayer(dynamic_cast<Player*>(soul));
+    if (IsFighter(record.type)) SetActiveWallAll(!IsBoss(record.type));
   }
   std::stable_sort(m_souls.begin(), m_souls.end(),
                    [](const engine::Ref<Soul>& a, const engine::Ref<Soul>& b) {
@@ -217,6 +200,11 @@ void Floor::ApplySideLook() {
   }
 }
 
+void Floor::SetSide(PlayerType side) {
+  m_side = side;
+  ApplySideLook();
+}
+
 void Floor::SetIsDoorLocked(bool locked) { SetShown(DoorLocked, locked); }
 void Floor::SetEnabledPSSelectGuide(bool enabled) { SetShown(PSSelectGuide, enabled); }
 void Floor::SetEnabledPSSelecting(bool enabled) { SetShown(PSSelecting, enabled); }
@@ -234,7 +222,7 @@ void Floor::BreakAndNoReset() {
 
 void Floor::Break() {
   BreakAndNoReset();
-  if (Castle* castle = m_castle.Get()) castle->BreakFloor(this);
+  broken.Emit(this);
   ResetAndRemoveSelf();
 }
 
@@ -254,8 +242,11 @@ void Floor::TranslateY(float localPositionY, float timeMove) {
 
 void Floor::ResetAndRemoveSelf() {
   engine::NodeTweens::Kill(Node());  // a move under way ends with this life
-  m_castle.Reset();
+  m_side = PlayerType::None;
   m_floorData = nullptr;
+  // The next life's castle and map connect afresh.
+  soulSpawned.DisconnectAll();
+  broken.DisconnectAll();
   // Walk a copy: a soul's reset may reach back into this list.
   std::vector<engine::Ref<Soul>> souls;
   souls.swap(m_souls);

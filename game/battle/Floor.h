@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/scene/Signal.h"
 #include "game/battle/PlayerType.h"
 #include "game/battle/SoulFloor.h"
 #include "game/level/FloorData.h"
 
 namespace game {
 
-class Castle;
 class Commander;
 class Girl;
 class Chest;
@@ -23,6 +23,13 @@ class Floor : public SoulFloor {
  public:
   static constexpr int kSlotCount = 7;
   static constexpr int kBossSlot = 3;
+
+  // ---- signals (the castle and the map connect when they build the floor; a floor going back
+  // to the pool drops its listeners)
+  // Each soul spawned from the floor's record, once it is in the floor's list.
+  engine::Signal<Soul*> soulSpawned;
+  // The floor broke out of its castle (before it resets).
+  engine::Signal<Floor*> broken;
 
   // ---- content
   std::vector<engine::Ref<engine::SceneNode>> walls;
@@ -39,23 +46,23 @@ class Floor : public SoulFloor {
   float SizeHeight() const { return Size().y; }
   float SizeWidth() const { return Size().x; }
   bool isDoorLocked() const override;
-  PlayerType GetPlayerType() const;
-  bool isFinalFloor() const;
+  // The side of the castle that holds it, None in the pool.
+  PlayerType GetPlayerType() const { return m_side; }
   int SoulCount() const { return static_cast<int>(m_souls.size()); }
   const std::vector<engine::Ref<Soul>>& Souls() const { return m_souls; }
-  Castle* GetCastle() const;
   FloorData* GetFloorData() const { return m_floorData; }
   bool haveBoss() const;
 
   // ---- operations
   // The record must outlive the floor's souls: it belongs to the level copy
   // (or to the map, for floors it makes itself).
-  void Init(Castle* castle, FloorData* floorData);
+  void Init(PlayerType side, FloorData* floorData);
   void InitSouls(std::vector<SoulData>& souls);
-  void SetSoulLocalPosition(Soul* soul);
   engine::Vec3 GetSoulLocalPosition(int PositionIndex) const;
-  Soul* GetSoulAt(int index) const;
+  Soul* GetSoulAt(int index) const override;
+  void SetSoulLocalPosition(Soul* soul) override;
   void RemoveSoul(Soul* soul) override;
+  Floor* AsFloor() override { return this; }
   int GetSoulCountAt(SoulData::SoulType soulType) const;
   Soul* GetTargetForPlayer() const;
   Commander* GetBoss() const;
@@ -65,6 +72,8 @@ class Floor : public SoulFloor {
 
   void SetWallTop(bool isTop);
   void SetIsDoorLocked(bool locked) override;
+  // A castle handed over: the new side and its look.
+  void SetSide(PlayerType side);
   // Warm walls and flag on the player's side, cool ones on the enemy's.
   void ApplySideLook();
   void SetEnabledPSSelectGuide(bool enabled);
@@ -80,7 +89,7 @@ class Floor : public SoulFloor {
   Soul* SpawnSoul(SoulData& record);
   Soul* FirstLiving() const;
 
-  engine::Ref<Castle> m_castle;
+  PlayerType m_side = PlayerType::None;
   FloorData* m_floorData = nullptr;
   std::vector<engine::Ref<Soul>> m_souls;
 };

@@ -4,7 +4,7 @@
 // ragdoll.
 #include "engine/base/Math.h"
 #include "engine/scene/TypeInfo.h"
-#include "game/battle/RagDoll.h"
+#include "game/battle/ForceAttackMode.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ struct HitAttack {
 
   float percent = 0;  // 0..1 of the attack state's loop
   engine::Vec3 force;
-  RagDoll::ForceAttackMode forceAttackMode = RagDoll::ForceAttackMode::Head;
+  ForceAttackMode forceAttackMode = ForceAttackMode::Head;
 
   HitAttack Clone() const { return *this; }
 };

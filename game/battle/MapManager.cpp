@@ -21,7 +21,29 @@ using SoulType = SoulData::SoulType;
 void MapManager::Awake() { VornBehaviour::Awake(); }
 
 Player* MapManager::GetPlayer() const { return m_player.Get(); }
-void MapManager::SetPlayer(Player* player) { m_player = player; }
+void MapManager::SetPlayer(Player* player) {
+  if (m_player.Get() == player) return;
+  if (Player* old = m_player.Get()) old->floorLeft.DisconnectAll(Id());
+  m_player = player;
+  if (player) player->floorLeft.Connect([this](Floor* left) { OnPlayerLeftFloor(left); }, this);
+}
+
+void MapManager::OnPlayerLeftFloor(Floor* left) {
+  if (!left || left->GetPlayerType() != PlayerType::Competitor || left->SoulCount() != 0) return;
+  Castle* castle = CastleOf(left);
+  if (!castle || castle->FloorCount() < 2) return;
+  BuildFloorOfPlayer(1);
+  left->Break();
+}
+
+Castle* MapManager::CastleOf(const Floor* floor) const {
+  for (const auto* castles : {&m_competitorCastles, &m_playerCastles})
+    for (const auto& ref : *castles)
+      if (Castle* c = ref.Get())
+        for (const auto& f : c->Floors())
+          if (f.Get() == floor) return c;
+  return nullptr;
+}
 
 Castle* MapManager::CastleTarget() const { return m_castleTarget.Get(); }
 
@@ -67,7 +89,15 @@ Castle* MapManager::SpawnCastle() {
   engine::SceneNode* templ = tm ? tm->Castle.Get() : nullptr;
   if (!templ) return nullptr;
   engine::SceneNode* node = Vorn::VornObjectPoolFunc::Sqawn(templ, nullptr);
-  return node ? node->GetComponent<Castle>() : nullptr;
+  Castle* castle = node ? node->GetComponent<Castle>() : nullptr;
+  // The tower's player commander is the one the field follows.
+  if (castle)
+    castle->soulSpawned.Connect(
+        [this](Soul* soul) {
+          if (soul->GetSoulType() == SoulType::Player) SetPlayer(dynamic_cast<Player*>(soul));
+        },
+        this);
+  return castle;
 }
 
 void MapManager::BuildCastleCompetitor(LevelData& levelData) {

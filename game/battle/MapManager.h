@@ -66,9 +66,15 @@ class MapManager : public Vorn::VornBehaviour {
   std::vector<Floor*> GetFloorsCompetitor() const { return GetFloors(m_competitorCastles); }
   Castle* GetCometitorCastleAt(int index) const;
 
+  // The player commander the field follows (found as the tower's soul spawns).
   void SetPlayer(Player* player);
 
  private:
+  // An emptied enemy floor the player leaves, unless it is its castle's last, breaks out and
+  // the player's tower grows by a storey.
+  void OnPlayerLeftFloor(Floor* left);
+  // The castle whose floors hold `floor`, or none.
+  Castle* CastleOf(const Floor* floor) const;
   void BuildCastleCompetitor(LevelData& levelData);
   void BuildCastlePlayer();
   Castle* SpawnCastle();

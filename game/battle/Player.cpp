@@ -2,9 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/RigidBody.h"
-#include "game/battle/Floor.h"
 #include "game/battle/GameFlowPort.h"
-#include "game/battle/MapManager.h"
 #include "game/battle/ParticleManager.h"
 #include "game/battle/PlayerSkin.h"
 #include "game/battle/Trap.h"
@@ -35,7 +33,10 @@ void PlayOwn(engine::AudioSource* source) {
 
 }  // namespace
 
-game::Floor* Player::CurrentFloor() const { return m_currentFloor.Get(); }
+game::Floor* Player::CurrentFloor() const {
+  SoulFloor* floor = m_currentFloor.Get();
+  return floor ? floor->AsFloor() : nullptr;
+}
 
 void Player::Init(SoulData* soulData, SoulFloor* floor, PlayerType playerType) {
   Commander::Init(soulData, floor, playerType);
@@ -153,26 +154,20 @@ void Player::OnPowerSummation(float Summation) {
 }
 
 void Player::SetFoor(SoulFloor* soulFloor) {
-  game::Floor* floor = dynamic_cast<game::Floor*>(soulFloor);
-  game::Floor* previous = m_currentFloor.Get();
+  game::Floor* floor = soulFloor ? soulFloor->AsFloor() : nullptr;
+  game::Floor* previous = CurrentFloor();
   if (floor) {
-    m_currentFloor = floor;
+    m_currentFloor = soulFloor;
     // Soul::SetFoor keeps the floor the soul stands on for the label and death.
     Commander::SetFoor(soulFloor);
-  }
-  if (floor) {
-    Soul* first = floor->GetSoulAt(0);
+    Soul* first = soulFloor->GetSoulAt(0);
     if (!first || first == this)
       SetPositionIndex(3);
     else
       SetPositionIndex(first->PositionIndex() - 2);
-    floor->SetSoulLocalPosition(this);
+    soulFloor->SetSoulLocalPosition(this);
   }
-  if (previous && previous->GetPlayerType() == PlayerType::Competitor && previous != floor &&
-      previous->SoulCount() == 0 && !previous->isFinalFloor()) {
-    if (MapManager* map = MapManager::Instance) map->BuildFloorOfPlayer(1);
-    previous->Break();
-  }
+  if (previous && previous != floor) floorLeft.Emit(previous);
   GameFlowPort::Of(GetWorld()).TutorialRun();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The commander the user drags from floor to floor: the four power
-// operations, the weapon skin and its own sounds, and the rule that grows
-// the player's tower when he leaves an emptied enemy floor.
+// operations, the weapon skin and its own sounds. It reports each floor it
+// leaves; the map, which owns the field, decides what that floor does.
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/Signal.h"
 #include "game/battle/Commander.h"
 
 namespace game {
@@ -35,6 +36,9 @@ class Player : public Commander {
   engine::Ref<engine::SceneNode> PSCry;
   engine::Ref<PlayerSkin> m_playerSkin;
 
+  // The floor the player just left for another (the map connects when it finds its player).
+  engine::Signal<game::Floor*> floorLeft;
+
   engine::AudioSource* SoundAttack() const { return m_soundAttack.Get(); }
   game::Floor* CurrentFloor() const;
 
@@ -60,7 +64,7 @@ class Player : public Commander {
   void OnGainPowerUp();
 
   engine::Ref<engine::AudioSource> m_soundAttack;
-  engine::Ref<game::Floor> m_currentFloor;
+  engine::Ref<SoulFloor> m_currentFloor;  // always a battlefield floor
 };
 
 }  // namespace game

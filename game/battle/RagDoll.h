@@ -11,6 +11,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TypeInfo.h"
+#include "game/battle/ForceAttackMode.h"
 
 namespace engine {
 class BoxCollider;
@@ -26,7 +27,7 @@ struct HitAttack;
 class RagDoll : public engine::Behaviour {
   BX_BEHAVIOUR(RagDoll)
  public:
-  enum class ForceAttackMode : int { Head = 0, Midle = 1, Hip = 2, Complete = 3 };
+  using ForceAttackMode = game::ForceAttackMode;
 
   // Springs of the modes: stiff while the hip is pinned, looser once thrown.
   static constexpr float kSpringOn = 500;

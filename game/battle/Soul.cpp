@@ -42,7 +42,7 @@ void Soul::CreateStatShow() {
   if (!label) return;
   m_statShow = label;
   label->SetLocalScale({0.8f, 1, 1});
-  label->Init(this);
+  label->Init(this, *m_soulData);
   float r = engine::Random::Range(0.3f, 0.5f);
   label->SetParent(Node(), {0, Size().y + r, 0});
   label->SetPosZ(-2);  // in front of the scene

@@ -5,6 +5,7 @@
 
 namespace game {
 
+class Floor;
 class Soul;
 
 class SoulFloor : public Vorn::VornBehaviour {
@@ -15,6 +16,12 @@ class SoulFloor : public Vorn::VornBehaviour {
   // Whether the locked-door marker is shown; a key hides it.
   virtual bool isDoorLocked() const = 0;
   virtual void SetIsDoorLocked(bool isDoorLocked) = 0;
+  // The soul in list place `index` (left to right), or none.
+  virtual Soul* GetSoulAt(int index) const = 0;
+  // Stands the soul in its slot on this floor.
+  virtual void SetSoulLocalPosition(Soul* soul) = 0;
+  // The battlefield's floor behind this view; none for a stand-in.
+  virtual Floor* AsFloor() { return nullptr; }
 };
 
 }  // namespace game

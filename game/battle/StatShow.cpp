@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/battle/Soul.h"
 #include "game/framework/VornEventClient.h"
 #include "game/framework/VornObjectPool.h"
 
@@ -16,14 +15,16 @@ namespace {
 constexpr float kCountInterval = 0.02f;
 }
 
-void StatShow::Init(Soul* soul) {
+void StatShow::Init(Vorn::VornBehaviour* soul, const SoulData& record) {
   StopCount();
   if (engine::TextLabel3D* label = textLabel.Get()) {
     GetWorld().Tweens().Kill(label);
     label->SetAlpha(1);
   }
   m_soul = soul;
-  statReach = soul ? soul->Stat() : 0.0f;
+  m_type = record.type;
+  m_operation = record.operation;
+  statReach = soul ? record.stat : 0.0f;
   SetStat(statReach);
 }
 
@@ -54,13 +55,11 @@ void StatShow::FormatNumber(float value, std::string& out) {
 
 void StatShow::SetStat(float value) {
   stat = value;
-  Soul* soul = m_soul.Get();
-  SoulData* record = soul ? soul->GetSoulData() : nullptr;
-  if (!record) return;
+  if (!m_soul.Get()) return;
   using Type = SoulData::SoulType;
   const engine::Color* color = nullptr;
   bool withOperation = false;
-  switch (record->type) {
+  switch (m_type) {
     case Type::Commander:
     case Type::Boss:
       color = &MonsterColor;
@@ -85,7 +84,7 @@ void StatShow::SetStat(float value) {
   // Only the colour's hue comes from the side: a fade in progress keeps its alpha.
   label->SetColor({color->r, color->g, color->b, label->Alpha()});
   FormatNumber(stat, m_text);
-  if (withOperation) m_text.insert(0, GetOperation(record->operation));
+  if (withOperation) m_text.insert(0, GetOperation(m_operation));
   label->SetText(m_text);
 }
 

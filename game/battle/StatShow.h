@@ -17,8 +17,6 @@
 
 namespace game {
 
-class Soul;
-
 class StatShow : public Vorn::VornBehaviour {
   BX_BEHAVIOUR(StatShow)
  public:
@@ -31,16 +29,17 @@ class StatShow : public Vorn::VornBehaviour {
   float stat = 0;       // shown now
   float statReach = 0;  // counting towards
 
-  // Full alpha at once, the soul's stat shown without counting.
-  void Init(Soul* soul);
-  // Shows `value`: colour and text by the soul's record type.
+  // Full alpha at once, the record's stat shown without counting. The label keeps the soul
+  // only to know it is still over it, and the record's kind and operation for its look.
+  void Init(Vorn::VornBehaviour* soul, const SoulData& record);
+  // Shows `value`: colour and text by the soul's record type; nothing once off the soul.
   void SetStat(float value);
   // Counts from the shown number to newStat over timeAnimationReach.
   void ReachStat(float newStat);
   // Leaves the soul, fades out over timeAnimationFade, then goes back to the pool.
   void Remove();
 
-  Soul* GetSoul() const { return m_soul.Get(); }
+  Vorn::VornBehaviour* GetSoul() const { return m_soul.Get(); }
   bool Counting() const { return m_count.IsRunning(); }
 
   // The number as shown: truncated toward zero, plain digits, "-" when negative.
@@ -54,7 +53,9 @@ class StatShow : public Vorn::VornBehaviour {
   void StopCount();
   void Step(std::uint32_t ticket, float direction, float rate, float interval, float process);
 
-  engine::Ref<Soul> m_soul;
+  engine::Ref<Vorn::VornBehaviour> m_soul;
+  SoulData::SoulType m_type = SoulData::SoulType::None;
+  SoulData::OperationType m_operation = SoulData::OperationType::None;
   engine::RoutineHandle m_count;  // on the event client
   std::uint32_t m_countTicket = 0;
   float m_countDirection = 1;  // of the running count

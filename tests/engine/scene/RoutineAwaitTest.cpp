@@ -163,6 +163,14 @@ TEST_F(RoutineAwaitTest, ASignalWakesItsWaitersWithTheValueAndSkipsGoneListeners
   EXPECT_EQ(heard, 103);
   Frames(1);
   EXPECT_EQ(actor->log, (std::vector<std::string>{"hit 3", "hit 5"}));
+
+  // A pooled object's next life drops every listener, owned or not.
+  actor->damaged.Connect([&heard](int) { heard += 1000; });
+  actor->damaged.Connect([&heard](int) { heard += 1000; }, actor);
+  actor->damaged.DisconnectAll();
+  EXPECT_EQ(actor->damaged.ListenerCount(), 0u);
+  actor->damaged.Emit(7);
+  EXPECT_EQ(heard, 103);
 }
 
 TEST_F(RoutineAwaitTest, AWaitOnASignalThatGoesAwayEndsEmpty) {

@@ -34,6 +34,10 @@ class TestFloor : public game::SoulFloor {
   }
   bool isDoorLocked() const override { return locked; }
   void SetIsDoorLocked(bool isDoorLocked) override { locked = isDoorLocked; }
+  game::Soul* GetSoulAt(int index) const override {
+    return index >= 0 && index < static_cast<int>(souls.size()) ? souls[index] : nullptr;
+  }
+  void SetSoulLocalPosition(game::Soul*) override {}  // no slots here
 };
 
 struct RecordingServices : game::SoulServices {

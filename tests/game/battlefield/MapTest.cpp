@@ -103,6 +103,27 @@ TEST_F(MapTest, AGrowingTowerRisesAndTakesANewEmptyFloorBelow) {
   EXPECT_EQ(FloorAt(tower, 0)->SoulCount(), 0);
 }
 
+TEST_F(MapTest, AFloorBackFromThePoolAnswersOnlyToItsNewCastle) {
+  map->Init(Level({CastleOf({{}, {}, {}})}));
+  Castle* enemy = Enemy(0);
+  Floor* middle = FloorAt(enemy, 1);
+  middle->Break();
+  Advance(0.3);
+  map->BuildFloorOfPlayer(1);  // the tower takes the pooled floor
+  Advance(0.3);
+  Castle* tower = map->PlayerCastles()[0].Get();
+  ASSERT_EQ(FloorAt(tower, 0), middle);
+  EXPECT_EQ(middle->GetPlayerType(), PlayerType::Player);
+  EXPECT_EQ(middle->broken.ListenerCount(), 1u);
+  EXPECT_EQ(middle->soulSpawned.ListenerCount(), 1u);
+
+  middle->Break();
+  Advance(0.3);
+  EXPECT_EQ(tower->FloorCount(), 1);
+  EXPECT_EQ(enemy->FloorCount(), 2);
+  EXPECT_FLOAT_EQ(FloorAt(enemy, 1)->LocalPosY(), 2);  // the enemy's floors stay where they were
+}
+
 TEST_F(MapTest, ATargetWithWorkLeftIsKeptAndAnEmptiedOneIsHandedOver) {
   map->Init(Level(
       {CastleOf({{Soul(SoulType::Chest, 0, 3)}}), CastleOf({{Soul(SoulType::Commander, 5, 3)}})}));
