@@ -28,6 +28,7 @@ Floor* Castle::SpawnFloor(FloorData* record) {
   // The floor reports up through its signals; it knows nothing of castles.
   floor->soulSpawned.Connect([this](Soul* soul) { soulSpawned.Emit(soul); }, this);
   floor->broken.Connect([this](Floor* broke) { BreakFloor(broke); }, this);
+  floor->settled.Connect([this] { floorSettled.Emit(); }, this);
   floor->Init(m_playerType, record);
   return floor;
 }
@@ -92,6 +93,7 @@ void Castle::ResetAndRemoveAll() {
   m_floors.swap(floors);
   m_builtFloors.clear();
   soulSpawned.DisconnectAll();
+  floorSettled.DisconnectAll();
   RemoveSelf();
   m_playerType = PlayerType::None;
 }

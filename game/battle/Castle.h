@@ -24,6 +24,8 @@ class Castle : public Vorn::VornBehaviour {
   // Each soul one of its floors spawns (the map connects when it builds the castle; a castle
   // going back to the pool drops its listeners).
   engine::Signal<Soul*> soulSpawned;
+  // One of its floors finished a move (passed on from the floor).
+  engine::Signal<> floorSettled;
 
   const std::vector<engine::Ref<Floor>>& Floors() const { return m_floors; }
   int FloorCount() const { return static_cast<int>(m_floors.size()); }

@@ -5,8 +5,8 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/World.h"
-#include "game/battle/GameFlowPort.h"
 #include "game/battle/PSBloodSlash.h"
+#include "game/battle/SoulServices.h"
 #include "game/battle/TemplateManager.h"
 #include "game/rules/PowerRules.h"
 #include "game/rules/SoulRules.h"
@@ -124,8 +124,7 @@ void Commander::OnHit(const HitAttack& hit) {
   OnBloodSlash();
   SetRagDollEnabled(true);
   HitAttack applied = hit;
-  if (game::IsBoss(GetSoulType()) &&
-      hit.forceAttackMode == RagDoll::ForceAttackMode::Complete) {
+  if (game::IsBoss(GetSoulType()) && hit.forceAttackMode == RagDoll::ForceAttackMode::Complete) {
     engine::Log::Info("Bosssss");
     applied.force = {300, 80, 0};
   }
@@ -167,8 +166,10 @@ void Commander::RemoveAfterDeath() {
 
 void Commander::OnDamage(float damage) {
   TakeDamage(damage);
-  GameFlowPort::Of(GetWorld()).CheckGameComplete();
+  ReportQuestChange();
 }
+
+void Commander::ReportQuestChange() { SoulServices::Of(GetWorld()).CheckGameComplete(); }
 
 void Commander::OnDead() {
   Soul::OnDead();

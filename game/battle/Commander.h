@@ -71,6 +71,8 @@ class Commander : public Soul {
   void SetRagDollEnabled(bool enabled);
 
  protected:
+  // Something the quest counts may have changed: the quest check, through the souls' services.
+  void ReportQuestChange();
   // The death itself: label, floor list, ragdoll, trash, delayed removal.
   // True when the damage killed.
   bool TakeDamage(float damage);

@@ -7,7 +7,6 @@
 #include "game/battle/Chest.h"
 #include "game/battle/Commander.h"
 #include "game/battle/FloorBreakEffect.h"
-#include "game/battle/GameFlowPort.h"
 #include "game/battle/Girl.h"
 #include "game/battle/Soul.h"
 #include "game/battle/TemplateManager.h"
@@ -230,13 +229,9 @@ void Floor::TranslateY(float localPositionY, float timeMove) {
   engine::NodeTweens::Kill(Node());
   engine::Vec3 to = LocalPosition();
   to.y = localPositionY;
-  engine::World* world = &GetWorld();
-  engine::NodeTweens::LocalMoveTo(Node(), to, timeMove).OnComplete([world] {
-    GameFlowPort& flow = GameFlowPort::Of(*world);
-    if (flow.IsStarted() && flow.ControllGameEnabled())
-      flow.TutorialRun();
-    else
-      flow.TutorialStop();
+  engine::Ref<Floor> self(this);
+  engine::NodeTweens::LocalMoveTo(Node(), to, timeMove).OnComplete([self] {
+    if (Floor* floor = self.Get()) floor->settled.Emit();
   });
 }
 
@@ -247,6 +242,7 @@ void Floor::ResetAndRemoveSelf() {
   // The next life's castle and map connect afresh.
   soulSpawned.DisconnectAll();
   broken.DisconnectAll();
+  settled.DisconnectAll();
   // Walk a copy: a soul's reset may reach back into this list.
   std::vector<engine::Ref<Soul>> souls;
   souls.swap(m_souls);

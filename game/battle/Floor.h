@@ -30,6 +30,8 @@ class Floor : public SoulFloor {
   engine::Signal<Soul*> soulSpawned;
   // The floor broke out of its castle (before it resets).
   engine::Signal<Floor*> broken;
+  // A move (TranslateY) reached its place.
+  engine::Signal<> settled;
 
   // ---- content
   std::vector<engine::Ref<engine::SceneNode>> walls;

@@ -4,9 +4,8 @@
 
 namespace game {
 
-BX_ENUM_NAMES(ForceAttackMode, {"Head", ForceAttackMode::Head},
-              {"Midle", ForceAttackMode::Midle}, {"Hip", ForceAttackMode::Hip},
-              {"Complete", ForceAttackMode::Complete});
+BX_ENUM_NAMES(ForceAttackMode, {"Head", ForceAttackMode::Head}, {"Midle", ForceAttackMode::Midle},
+              {"Hip", ForceAttackMode::Hip}, {"Complete", ForceAttackMode::Complete});
 
 BX_REGISTER_RECORD(HitAttack, BX_FIELD(percent), BX_FIELD(force), BX_FIELD(forceAttackMode));
 

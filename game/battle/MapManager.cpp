@@ -23,9 +23,14 @@ void MapManager::Awake() { VornBehaviour::Awake(); }
 Player* MapManager::GetPlayer() const { return m_player.Get(); }
 void MapManager::SetPlayer(Player* player) {
   if (m_player.Get() == player) return;
-  if (Player* old = m_player.Get()) old->floorLeft.DisconnectAll(Id());
+  if (Player* old = m_player.Get()) {
+    old->floorLeft.DisconnectAll(Id());
+    old->fell.DisconnectAll(Id());
+  }
   m_player = player;
-  if (player) player->floorLeft.Connect([this](Floor* left) { OnPlayerLeftFloor(left); }, this);
+  if (!player) return;
+  player->floorLeft.Connect([this](Floor* left) { OnPlayerLeftFloor(left); }, this);
+  player->fell.Connect([this] { playerFell.Emit(); }, this);
 }
 
 void MapManager::OnPlayerLeftFloor(Floor* left) {
@@ -91,12 +96,13 @@ Castle* MapManager::SpawnCastle() {
   engine::SceneNode* node = Vorn::VornObjectPoolFunc::Sqawn(templ, nullptr);
   Castle* castle = node ? node->GetComponent<Castle>() : nullptr;
   // The tower's player commander is the one the field follows.
-  if (castle)
-    castle->soulSpawned.Connect(
-        [this](Soul* soul) {
-          if (soul->GetSoulType() == SoulType::Player) SetPlayer(dynamic_cast<Player*>(soul));
-        },
-        this);
+  if (!castle) return nullptr;
+  castle->soulSpawned.Connect(
+      [this](Soul* soul) {
+        if (soul->GetSoulType() == SoulType::Player) SetPlayer(dynamic_cast<Player*>(soul));
+      },
+      this);
+  castle->floorSettled.Connect([this] { floorSettled.Emit(); }, this);
   return castle;
 }
 
@@ -131,7 +137,8 @@ void MapManager::BuildCastlePlayer() {
 int MapManager::NonBossCount(const Castle* castle) {
   int n = 0;
   for (int t = 0; t < SoulData::kSoulTypeCount; ++t)
-    if (HoldsCastle(static_cast<SoulType>(t))) n += GetSoulCountAt(castle, static_cast<SoulType>(t));
+    if (HoldsCastle(static_cast<SoulType>(t)))
+      n += GetSoulCountAt(castle, static_cast<SoulType>(t));
   return n;
 }
 

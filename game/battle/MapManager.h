@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Instance.h"
+#include "engine/scene/Signal.h"
 #include "game/battle/PlayerType.h"
 #include "game/framework/VornBehaviour.h"
 #include "game/level/LevelData.h"
@@ -27,6 +28,14 @@ class MapManager : public Vorn::VornBehaviour {
 
   float SpaceCell = 2;    // the gap between two castles
   float CastleWidth = 3;  // the width set aside for one castle
+
+  // ---- signals: what the field reports to the flow, which connects when it finds the map
+  // Something the quest counts changed: a collect, a death or a drop (raised for the souls).
+  engine::Signal<> questChanged;
+  // The player fell: the level is lost (raised before the quest check that follows).
+  engine::Signal<> playerFell;
+  // A floor finished a move.
+  engine::Signal<> floorSettled;
 
   // ---- properties
   Player* GetPlayer() const;

@@ -91,8 +91,8 @@ void Player::AttackComplete() {
 void Player::OnDamage(float damage) {
   // A death is a loss before anything else is counted: the quest check that
   // follows must not find the level won by a fallen player.
-  if (TakeDamage(damage)) GameFlowPort::Of(GetWorld()).OnWin(false);
-  GameFlowPort::Of(GetWorld()).CheckGameComplete();
+  if (TakeDamage(damage)) fell.Emit();
+  ReportQuestChange();
 }
 
 void Player::PLaySoundHurt() {

@@ -38,6 +38,8 @@ class Player : public Commander {
 
   // The floor the player just left for another (the map connects when it finds its player).
   engine::Signal<game::Floor*> floorLeft;
+  // The player died: the level is lost (raised before the quest check that follows).
+  engine::Signal<> fell;
 
   engine::AudioSource* SoundAttack() const { return m_soundAttack.Get(); }
   game::Floor* CurrentFloor() const;

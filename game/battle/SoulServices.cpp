@@ -2,7 +2,6 @@
 
 #include "engine/scene/World.h"
 #include "game/battle/Floor.h"
-#include "game/battle/GameFlowPort.h"
 #include "game/battle/MapManager.h"
 #include "game/battle/Player.h"
 #include "game/services/SoundManager.h"
@@ -12,12 +11,11 @@ namespace game {
 namespace {
 
 // The battlefield as it stands in the world whose soul asks (the current one): the map's
-// castles and player, the flow, the sound manager's vibration. Holds nothing.
+// castles, signals and player, the sound manager's vibration. Holds nothing.
 class BattleSouls : public SoulServices {
  public:
   void CheckGameComplete() override {
-    if (MapManager* map = MapManager::Instance)
-      GameFlowPort::Of(map->GetWorld()).CheckGameComplete();
+    if (MapManager* map = MapManager::Instance) map->questChanged.Emit();
   }
   void GetEnemyFloors(std::vector<SoulFloor*>& floors) override {
     if (MapManager* map = MapManager::Instance)

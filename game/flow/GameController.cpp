@@ -28,6 +28,24 @@ MapManager* Map() { return MapManager::Instance; }
 
 void GameController::Awake() { GetWorld().Services().Set<GameFlowPort>(*this); }
 
+void GameController::Start() { ListenToField(); }
+
+void GameController::ListenToField() {
+  MapManager* map = Map();
+  if (!map || m_heardField == map) return;
+  m_heardField = map;
+  map->questChanged.Connect([this] { CheckGameComplete(); }, this);
+  map->playerFell.Connect([this] { OnWin(false); }, this);
+  map->floorSettled.Connect([this] { OnFloorSettled(); }, this);
+}
+
+void GameController::OnFloorSettled() {
+  if (IsStarted() && ControllGameEnabled())
+    TutorialRun();
+  else
+    TutorialStop();
+}
+
 void GameController::OnDestroy() { GetWorld().Services().Remove<GameFlowPort>(*this); }
 
 int GameController::LevelNumber() const {
@@ -51,6 +69,7 @@ void GameController::InitLevel() {
     cam->SetCameraGamePositionX(0);
     cam->SetCameraMode(CameraMode::Game);
   }
+  ListenToField();
   if (MapManager* map = Map()) {
     map->Init(m_levelData.Clone());
     // Once per level, for its tallest castle: the preview pan and every

@@ -17,6 +17,7 @@
 namespace game {
 
 class Chest;
+class MapManager;
 class Commander;
 class Girl;
 class Key;
@@ -36,8 +37,8 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   // ---- properties
   bool Started() const { return m_started; }
   // The user may drag while a level is played and no encounter holds control.
-  bool ControllGameEnabled() const override { return m_started && m_controlHolds == 0; }
-  bool IsStarted() const override { return m_started; }
+  bool ControllGameEnabled() const { return m_started && m_controlHolds == 0; }
+  bool IsStarted() const { return m_started; }
   const LevelData* GetLevelData() const { return m_hasLevel ? &m_levelData : nullptr; }
   // The number of the level being played (the catalogue's current one).
   int LevelNumber() const;
@@ -47,7 +48,11 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   bool EncounterRunning() const;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+  // Hears the world's map: its quest changes, the player's fall and its floors' moves. Once
+  // per map; the lifecycle calls it as it starts and at every level it builds.
+  void ListenToField();
 
   // ---- the lifecycle
   void InitLevel();
@@ -57,8 +62,8 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   void ResetAndInitLevel();
   void NextAndInitLevel();
   void ResetAll();
-  void CheckGameComplete() override;
-  void OnWin(bool isWin) override;
+  void CheckGameComplete();
+  void OnWin(bool isWin);
   void ShowQuestLevel();
   void OnStop();
   void AddWeapon(ItemSkinData* weaponInfo, float stat);
@@ -72,7 +77,7 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   bool CheckGirlNext();
   void HideGamePlay() override;
   void TutorialRun() override;
-  void TutorialStop() override;
+  void TutorialStop();
 
   engine::Routine IEDuel(engine::Ref<Player> player, engine::Ref<Commander> commander);
   engine::Routine IEDuelWithBoss(engine::Ref<Player> player, engine::Ref<Commander> boss);
@@ -84,6 +89,9 @@ class GameController : public engine::Behaviour, public GameFlowPort {
 
  private:
   friend class ControlHold;
+  // A floor finished a move: the tutorial's hand follows while the user has control.
+  void OnFloorSettled();
+  engine::Ref<MapManager> m_heardField;  // the map ListenToField connected to
   // What a chest and a girl differ in, for the one pickup routine.
   struct Pickup;
   static const Pickup kChest;
@@ -94,8 +102,7 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   engine::Routine IEFight(engine::Ref<Player> player, engine::Ref<Commander> enemy,
                           ControlHold hold);
   // Runs to a chest or girl, takes it and the ones of its kind next in line.
-  engine::Routine IEPickUp(engine::Ref<Player> player, engine::Ref<Soul> soul,
-                           Pickup kind);
+  engine::Routine IEPickUp(engine::Ref<Player> player, engine::Ref<Soul> soul, Pickup kind);
   // A hold taken (returns the reset count it belongs to) and given back.
   int TakeControl();
   void GiveControlBack(int epoch);

@@ -11,6 +11,7 @@
 #include "game/battle/ParticleManager.h"
 #include "game/battle/Player.h"
 #include "game/flow/CameraManager.h"
+#include "game/flow/GameController.h"
 
 namespace game {
 
@@ -67,7 +68,8 @@ void GamePlayController::OnDisable() {
 }
 
 bool GamePlayController::Control() const {
-  return GameFlowPort::Of(GetWorld()).ControllGameEnabled();
+  GameController* gc = GameController::Instance;
+  return gc && gc->ControllGameEnabled();
 }
 
 Player* GamePlayController::TouchPlayer() const {
@@ -122,7 +124,7 @@ void GamePlayController::OnPointerDown(const engine::PointerEventData& e) {
   if (Player* p = player.Get()) {
     if (MapManager* map = MapManager::Instance) map->SetEnabledSelectGuide(true);
     p->SetAnimationNow(AnimationType::Idle);
-    GameFlowPort::Of(GetWorld()).TutorialStop();
+    if (GameController* gc = GameController::Instance) gc->TutorialStop();
   }
 }
 

@@ -72,16 +72,14 @@ TEST_F(CommanderTest, PowerOperationsOfWeaponsAndTraps) {
 }
 
 TEST_F(CommanderTest, ADeathIsReportedAsALossBeforeTheQuestCheck) {
-  struct Order : RecordingFlow {
-    std::vector<std::string> calls;
-    void CheckGameComplete() override { calls.push_back("check"); }
-    void OnWin(bool win) override { calls.push_back(win ? "win" : "loss"); }
-  } order;
-  world.Services().Set<game::GameFlowPort>(order);
+  std::vector<std::string> calls;
+  auto check = map->questChanged.Connect([&calls] { calls.push_back("check"); });
+  auto loss = map->playerFell.Connect([&calls] { calls.push_back("loss"); });
   Play({{Soul(SoulType::Commander, 10, 5)}});
   player->OnDamage(10);
-  EXPECT_EQ(order.calls, (std::vector<std::string>{"loss", "check"}));
-  world.Services().Set<game::GameFlowPort>(flow);
+  EXPECT_EQ(calls, (std::vector<std::string>{"loss", "check"}));
+  map->questChanged.Disconnect(check);
+  map->playerFell.Disconnect(loss);
 }
 
 TEST_F(CommanderTest, AWonDuelAddsTheEnemysPowerAndTheEnemyIsRemovedLater) {

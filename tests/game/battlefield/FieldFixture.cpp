@@ -82,6 +82,7 @@ void FieldTest::SetUp() {
   node->SetActive(true);
 
   map = Node("Map")->AddComponent<game::MapManager>();
+  flow.Listen(*map);
 }
 
 void FieldTest::TearDown() {

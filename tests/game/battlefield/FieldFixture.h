@@ -33,10 +33,6 @@ struct RecordingFlow : game::GameFlowPort {
   engine::Callback<> pendingPan;
   bool started = false, control = false, panning = false;
 
-  void CheckGameComplete() override { ++checks; }
-  bool IsStarted() const override { return started; }
-  bool ControllGameEnabled() const override { return control; }
-  void OnWin(bool win) override { results.push_back(win); }
   void MoveCameraWith(int castleIndex, float, engine::Callback<> done) override {
     pans.push_back(castleIndex);
     pendingPan = std::move(done);
@@ -48,7 +44,17 @@ struct RecordingFlow : game::GameFlowPort {
   }
   void HideGamePlay() override { ++hides; }
   void TutorialRun() override { ++tutorialRuns; }
-  void TutorialStop() override { ++tutorialStops; }
+  // What the game's flow hears from the map, recorded the same way.
+  void Listen(game::MapManager& map) {
+    map.questChanged.Connect([this] { ++checks; });
+    map.playerFell.Connect([this] { results.push_back(false); });
+    map.floorSettled.Connect([this] {
+      if (started && control)
+        ++tutorialRuns;
+      else
+        ++tutorialStops;
+    });
+  }
   // The camera arrives.
   void Arrive() {
     panning = false;

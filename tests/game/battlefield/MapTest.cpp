@@ -81,14 +81,18 @@ TEST_F(MapTest, BreakingAMiddleFloorLowersOnlyThoseAboveAndTheTopKeepsTheRoof) {
 
 TEST_F(MapTest, ATranslateReplacesTheOneBeforeIt) {
   auto record = CastleOf({{}});
-  Floor* floor = FloorAt(BuildCastle(record), 0);
+  Castle* castle = BuildCastle(record);
+  int settled = 0;
+  castle->floorSettled.Connect([&settled] { ++settled; }, castle);
+  Floor* floor = FloorAt(castle, 0);
   floor->TranslateY(10, 0.2f);
   Advance(0.1);
   floor->TranslateY(-4, 0.2f);
   Advance(0.3);
   EXPECT_FLOAT_EQ(floor->LocalPosY(), -4);
-  // Each finished move asks the tutorial to run or stop: here, one stop.
-  EXPECT_EQ(flow.tutorialStops, 1);
+  // Each finished move is reported once (the flow's tutorial follows it): the killed one is not.
+  EXPECT_EQ(settled, 1);
+  castle->floorSettled.DisconnectAll();
 }
 
 TEST_F(MapTest, AGrowingTowerRisesAndTakesANewEmptyFloorBelow) {
@@ -101,6 +105,9 @@ TEST_F(MapTest, AGrowingTowerRisesAndTakesANewEmptyFloorBelow) {
   EXPECT_FLOAT_EQ(old->LocalPosY(), 2);
   EXPECT_FLOAT_EQ(FloorAt(tower, 0)->LocalPosY(), 0);
   EXPECT_EQ(FloorAt(tower, 0)->SoulCount(), 0);
+  // The risen floor's move reaches the flow through its castle and the map: no level is
+  // started, so the tutorial stops.
+  EXPECT_EQ(flow.tutorialStops, 1);
 }
 
 TEST_F(MapTest, AFloorBackFromThePoolAnswersOnlyToItsNewCastle) {
