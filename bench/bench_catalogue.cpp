@@ -7,7 +7,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/store/PrefsStore.h"
-#include "game/battle/TemplateManager.h"
+#include "game/battle/templates/TemplateManager.h"
 #include "game/economy/ItemSkinCatalogue.h"
 #include "game/economy/UIShop.h"
 #include "support/AllocCounter.h"

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/scene/World.h"
-#include "game/battle/TemplateManager.h"
+#include "game/battle/templates/TemplateManager.h"
 #include "game/generator/GenerateLevel.h"
 #include "game/level/LevelManager.h"
 

@@ -4,7 +4,7 @@
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
-#include "game/battle/CastleHeights.h"
+#include "game/battle/field/CastleHeights.h"
 #include "game/flow/CameraFraming.h"
 #include "game/flow/Screens.h"
 

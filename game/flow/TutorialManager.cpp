@@ -9,8 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/battle/MapManager.h"
-#include "game/battle/Player.h"
+#include "game/battle/field/MapManager.h"
+#include "game/battle/souls/Player.h"
 #include "game/flow/GameController.h"
 #include "game/level/LevelManager.h"
 

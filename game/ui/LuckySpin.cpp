@@ -5,7 +5,7 @@
 
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
-#include "game/battle/TemplateManager.h"
+#include "game/battle/templates/TemplateManager.h"
 #include "game/framework/VornObjectPool.h"
 #include "game/ui/ItemSpinText.h"
 #include "game/ui/UICompleteGame.h"

@@ -1,6 +1,6 @@
 #include "game/ui/PlayerSkinReload.h"
 
-#include "game/battle/PlayerUI.h"
+#include "game/battle/souls/PlayerUI.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/ui/RawImage.h"
-#include "game/battle/PlayerUI.h"
+#include "game/battle/souls/PlayerUI.h"
 #include "game/economy/DataManager.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/GameController.h"

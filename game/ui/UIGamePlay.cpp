@@ -1,8 +1,8 @@
 #include "game/ui/UIGamePlay.h"
 
 #include "engine/scene/Methods.h"
-#include "game/battle/MapManager.h"
-#include "game/battle/Player.h"
+#include "game/battle/field/MapManager.h"
+#include "game/battle/souls/Player.h"
 #include "game/flow/GameController.h"
 #include "game/flow/TutorialManager.h"
 #include "game/services/Analytics.h"

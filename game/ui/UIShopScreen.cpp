@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
-#include "game/battle/TemplateManager.h"
+#include "game/battle/templates/TemplateManager.h"
 #include "game/economy/DataManager.h"
 #include "game/framework/VornObjectPool.h"
 #include "game/ui/ScreenActions.h"

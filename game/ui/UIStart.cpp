@@ -4,7 +4,7 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
-#include "game/battle/PlayerUI.h"
+#include "game/battle/souls/PlayerUI.h"
 #include "game/flow/GameController.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Popups.h"

@@ -9,12 +9,12 @@
 #include "PlayFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/TextLabel3D.h"
-#include "game/battle/Castle.h"
-#include "game/battle/Floor.h"
-#include "game/battle/MapManager.h"
-#include "game/battle/Player.h"
-#include "game/battle/Soul.h"
-#include "game/battle/StatShow.h"
+#include "game/battle/field/Castle.h"
+#include "game/battle/field/Floor.h"
+#include "game/battle/field/MapManager.h"
+#include "game/battle/souls/Player.h"
+#include "game/battle/souls/Soul.h"
+#include "game/battle/souls/StatShow.h"
 #include "game/services/AdBanner.h"
 
 namespace {

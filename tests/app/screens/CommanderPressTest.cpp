@@ -5,10 +5,10 @@
 
 #include "PlayFixture.h"
 #include "engine/render/TextLabel3D.h"
-#include "game/battle/MapManager.h"
-#include "game/battle/Player.h"
-#include "game/battle/PlayerSkin.h"
-#include "game/battle/StatShow.h"
+#include "game/battle/field/MapManager.h"
+#include "game/battle/souls/Player.h"
+#include "game/battle/souls/PlayerSkin.h"
+#include "game/battle/souls/StatShow.h"
 #include "game/flow/GamePlayController.h"
 
 namespace {

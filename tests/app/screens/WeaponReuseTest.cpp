@@ -9,12 +9,12 @@
 
 #include "PlayFixture.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/battle/Castle.h"
-#include "game/battle/Floor.h"
-#include "game/battle/MapManager.h"
-#include "game/battle/Player.h"
-#include "game/battle/PlayerSkin.h"
-#include "game/battle/Weapon.h"
+#include "game/battle/field/Castle.h"
+#include "game/battle/field/Floor.h"
+#include "game/battle/field/MapManager.h"
+#include "game/battle/souls/Player.h"
+#include "game/battle/souls/PlayerSkin.h"
+#include "game/battle/souls/Weapon.h"
 
 namespace {
 

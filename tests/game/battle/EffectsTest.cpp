@@ -5,11 +5,11 @@
 
 #include "SoulFixture.h"
 #include "engine/scene/TypeInfo.h"
-#include "game/battle/Decorations.h"
-#include "game/battle/FloorBreakEffect.h"
-#include "game/battle/PS.h"
-#include "game/battle/PSBloodSlash.h"
-#include "game/battle/ParticleManager.h"
+#include "game/battle/effects/FloorBreakEffect.h"
+#include "game/battle/effects/PS.h"
+#include "game/battle/effects/PSBloodSlash.h"
+#include "game/battle/effects/ParticleManager.h"
+#include "game/battle/field/Decorations.h"
 
 using engine::SceneNode;
 using engine::Vec3;

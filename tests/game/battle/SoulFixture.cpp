@@ -1,7 +1,7 @@
 #include "SoulFixture.h"
 
-#include "game/battle/FloorBreakEffect.h"
-#include "game/battle/PSBloodSlash.h"
+#include "game/battle/effects/FloorBreakEffect.h"
+#include "game/battle/effects/PSBloodSlash.h"
 
 namespace soultest {
 

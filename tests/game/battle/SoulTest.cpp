@@ -6,11 +6,11 @@
 #include "SoulFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "game/battle/Chest.h"
-#include "game/battle/Girl.h"
-#include "game/battle/Key.h"
-#include "game/battle/Trap.h"
-#include "game/battle/Weapon.h"
+#include "game/battle/souls/Chest.h"
+#include "game/battle/souls/Girl.h"
+#include "game/battle/souls/Key.h"
+#include "game/battle/souls/Trap.h"
+#include "game/battle/souls/Weapon.h"
 
 using engine::Vec3;
 using game::PlayerType;

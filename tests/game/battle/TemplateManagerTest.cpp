@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/store/PrefsStore.h"
-#include "game/battle/TemplateManager.h"
+#include "game/battle/templates/TemplateManager.h"
 #include "game/economy/ItemSkinCatalogue.h"
 #include "game/economy/UIShop.h"
 #include "game/framework/VornObjectPool.h"

@@ -3,11 +3,11 @@
 #include "FieldFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Log.h"
-#include "game/battle/Commander.h"
-#include "game/battle/Player.h"
-#include "game/battle/StateBehaviours.h"
-#include "game/battle/Trap.h"
-#include "game/battle/Weapon.h"
+#include "game/battle/souls/Commander.h"
+#include "game/battle/souls/Player.h"
+#include "game/battle/souls/StateBehaviours.h"
+#include "game/battle/souls/Trap.h"
+#include "game/battle/souls/Weapon.h"
 
 namespace fieldtest {
 namespace {

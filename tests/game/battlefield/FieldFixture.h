@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/Castle.h"
-#include "game/battle/Floor.h"
 #include "game/battle/GameFlowPort.h"
-#include "game/battle/MapManager.h"
-#include "game/battle/TemplateManager.h"
+#include "game/battle/field/Castle.h"
+#include "game/battle/field/Floor.h"
+#include "game/battle/field/MapManager.h"
+#include "game/battle/templates/TemplateManager.h"
 #include "game/framework/VornEventClient.h"
 #include "game/framework/VornObjectPool.h"
 #include "game/level/LevelData.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "FieldFixture.h"
-#include "game/battle/Chest.h"
-#include "game/battle/Commander.h"
-#include "game/battle/Girl.h"
-#include "game/battle/Trap.h"
+#include "game/battle/souls/Chest.h"
+#include "game/battle/souls/Commander.h"
+#include "game/battle/souls/Girl.h"
+#include "game/battle/souls/Trap.h"
 
 namespace fieldtest {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "FlowFixture.h"
 #include "engine/anim/Animator.h"
-#include "game/battle/Chest.h"
-#include "game/battle/Commander.h"
-#include "game/battle/Floor.h"
-#include "game/battle/Girl.h"
-#include "game/battle/Player.h"
+#include "game/battle/field/Floor.h"
+#include "game/battle/souls/Chest.h"
+#include "game/battle/souls/Commander.h"
+#include "game/battle/souls/Girl.h"
+#include "game/battle/souls/Player.h"
 #include "game/flow/ControlHold.h"
 #include "game/level/Quest.h"
 

@@ -8,9 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/battle/Commander.h"
-#include "game/battle/Player.h"
-#include "game/battle/StateBehaviours.h"
+#include "game/battle/souls/Commander.h"
+#include "game/battle/souls/Player.h"
+#include "game/battle/souls/StateBehaviours.h"
 
 namespace flowtest {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "game/battle/Castle.h"
-#include "game/battle/Chest.h"
-#include "game/battle/Commander.h"
-#include "game/battle/Floor.h"
-#include "game/battle/Girl.h"
-#include "game/battle/Player.h"
+#include "game/battle/field/Castle.h"
+#include "game/battle/field/Floor.h"
+#include "game/battle/souls/Chest.h"
+#include "game/battle/souls/Commander.h"
+#include "game/battle/souls/Girl.h"
+#include "game/battle/souls/Player.h"
 #include "game/level/Quest.h"
 
 namespace flowtest {

@@ -4,7 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/battle/Player.h"
+#include "game/battle/souls/Player.h"
 #include "game/level/Quest.h"
 
 namespace flowtest {

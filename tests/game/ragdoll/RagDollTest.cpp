@@ -6,8 +6,8 @@
 
 #include "engine/base/Random.h"
 #include "engine/rig/RigFixture.h"
-#include "game/battle/HitAttack.h"
-#include "game/battle/RagDoll.h"
+#include "game/battle/bodies/HitAttack.h"
+#include "game/battle/bodies/RagDoll.h"
 
 using namespace engine;
 using game::HitAttack;

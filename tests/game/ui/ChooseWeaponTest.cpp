@@ -10,7 +10,7 @@
 #include "ScreenFixture.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
-#include "game/battle/Player.h"
+#include "game/battle/souls/Player.h"
 #include "game/economy/UIShop.h"
 #include "game/level/Quest.h"
 #include "game/ui/PopupChooseWeapon.h"

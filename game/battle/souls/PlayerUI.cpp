@@ -1,0 +1,40 @@
+#include "game/battle/souls/PlayerUI.h"
+
+#include "engine/scene/TypeInfo.h"
+#include "game/battle/souls/PlayerSkin.h"
+
+namespace game {
+
+BX_REGISTER(PlayerUI, engine::Behaviour, BX_FIELD(IdleObject), BX_FIELD(CryObject),
+            BX_FIELD(playerSkin));
+BX_REGISTER(CameraWorldUIController, engine::Behaviour, BX_FIELD(player));
+
+void PlayerUI::LoadSkin() {
+  if (PlayerSkin* skin = playerSkin.Get()) skin->LoadData();
+}
+
+void PlayerUI::SetAnimation(AnimationType type) {
+  engine::SceneNode* idle = IdleObject.Get();
+  engine::SceneNode* cry = CryObject.Get();
+  if (idle) idle->SetActive(false);
+  if (cry) cry->SetActive(false);
+  if (type == AnimationType::Cry && cry) cry->SetActive(true);
+  if (type == AnimationType::Idle && idle) idle->SetActive(true);
+}
+
+void CameraWorldUIController::OnSwitch(Mode mode) {
+  PlayerUI* ui = player.Get();
+  if (!ui) return;
+  switch (mode) {
+    case Mode::IdleAlone:
+      ui->SetAnimation(AnimationType::Idle);
+      break;
+    case Mode::CryAlone:
+      ui->SetAnimation(AnimationType::Cry);
+      break;
+    case Mode::WinNormal:
+      break;
+  }
+}
+
+}  // namespace game
