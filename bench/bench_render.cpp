@@ -92,19 +92,44 @@ void BuildScene(World& world) {
   ps->colorOverLifetime = {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
 }
 
+// Where the frame goes: 0 the surface 1:1, 1 a 1080 x 1920 logical size on the
+// 540 x 960 surface (as the window draws), 2 the world through a camera's
+// render target shown on the surface (as the avatar camera draws).
+enum class Target { Direct = 0, Logical = 1, Texture = 2 };
+
+// Shows the texture camera's picture on the screen.
+class TextureShow : public OverlayDrawer {
+ public:
+  Camera* camera = nullptr;
+  int OverlayOrder() const override { return -1; }
+  void DrawOverlay(RenderDevice& d) override {
+    if (camera && camera->TargetTexture()) d.DrawTexture(camera->TargetTexture(), {0, 0, 540, 960});
+  }
+};
+
 void BM_RenderShowcaseFrame(benchmark::State& state) {
   auto device = RenderDevice::CreateOffscreen(540, 960);
   if (!device) {
     state.SkipWithError("no offscreen device");
     return;
   }
+  const auto target = Target(state.range(0));
+  if (target == Target::Logical) device->SetLogicalSize(1080, 1920);
   UiLikeOverlay overlay;
+  TextureShow show;
   {
     World world;
     auto& render = world.System<RenderSystem>();
     render.SetDevice(device.get());
     render.AddOverlay(&overlay);
     BuildScene(world);
+    if (target == Target::Texture) {
+      auto* cam = world.Find("Camera")->GetComponent<Camera>();
+      cam->renderToTexture = true;
+      cam->targetSize = {540, 960};
+      show.camera = cam;
+      render.AddOverlay(&show);
+    }
     for (int i = 0; i < 90; ++i) world.Tick(1.0f / 60);  // particles reach a steady count
     std::size_t allocs = 0;
     for (auto _ : state) {
@@ -115,10 +140,11 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / double(state.iterations()));
     render.RemoveOverlay(&overlay);
+    if (show.camera) render.RemoveOverlay(&show);
     render.SetDevice(nullptr);
   }
 }
-BENCHMARK(BM_RenderShowcaseFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderShowcaseFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same frame without the world: only the device's 2-D work (clear and the overlay).
 void BM_OverlayOnly(benchmark::State& state) {

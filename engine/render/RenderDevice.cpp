@@ -124,7 +124,16 @@ void* RenderDevice::NativeRenderer() const { return m_impl->renderer; }
 void RenderDevice::Clear(Color color) {
   SDL_Color c = ToSdl(color);
   if (m_impl->Direct()) {
-    detail::FillAll(m_impl->Pixels(), c);
+    detail::PixelTarget px = m_impl->Pixels();
+    if (m_impl->logicalW == 0) {
+      detail::FillAll(px, c);
+    } else {
+      // The bars in their colour, the view in its own.
+      detail::FillAll(px, m_impl->letterbox);
+      detail::LogicalView lv = detail::FitLogical(px.width, px.height, m_impl->logicalW,
+                                                  m_impl->logicalH);
+      detail::SetRect(px, lv.view, c);
+    }
     return;
   }
   const bool letterboxed = !m_target && m_impl->logicalW > 0;

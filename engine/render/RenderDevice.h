@@ -129,6 +129,9 @@ class RenderDevice {
   Vec2 MeasureText(std::string_view utf8, float pixelSize);
   // Rendered strings held in the cache (for tests and diagnostics).
   std::size_t CachedTextCount() const;
+  // Bytes the cache holds (textures and masks); bounded by its budget.
+  std::size_t CachedTextBytes() const;
+  static std::size_t TextCacheBudget();
   // The font file; takes effect for text drawn afterwards. Default DejaVu Sans.
   void SetFontPath(const std::string& path);
   static const char* DefaultFontPath();

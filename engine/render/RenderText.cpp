@@ -19,15 +19,32 @@ int PixelSize(float size) {
   return int(std::lround(std::exp2(std::round(std::log2(size) * 16) / 16)));
 }
 
+// Numbers (power labels change every duel) are laid out from one cached
+// entry per digit instead of one per string.
+bool IsNumber(std::string_view s) {
+  if (s.empty() || s.size() > 24) return false;
+  for (char ch : s)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
 // Into the offscreen surface from the entry's mask when there is one, else
-// through SDL.
-void Blit(detail::DeviceImpl& impl, SDL_Texture* tex, const std::vector<std::uint8_t>& mask,
-          int maskW, int maskH, Color color, float x, float y, float w, float h) {
+// through SDL. Coordinates are pixels of `px` when drawing directly, else
+// drawing coordinates.
+void Blit(detail::DeviceImpl& impl, const detail::PixelTarget* px, SDL_Texture* tex,
+          const std::vector<std::uint8_t>& mask, int maskW, int maskH, Color color, float x,
+          float y, float w, float h) {
   SDL_Color c = detail::ToSdl(color);
   if (c.a == 0) return;
-  if (impl.Direct() && !mask.empty()) {
-    detail::BlendMask(impl.Pixels(), {mask.data(), maskW, maskH}, {x, y, w, h}, c);
+  if (px && !mask.empty()) {
+    detail::BlendMask(*px, {mask.data(), maskW, maskH}, {x, y, w, h}, c);
     return;
+  }
+  if (px) {  // no mask: back to drawing coordinates for SDL
+    x = (x - px->offsetX) / px->scale;
+    y = (y - px->offsetY) / px->scale;
+    w /= px->scale;
+    h /= px->scale;
   }
   SDL_Renderer* r = impl.renderer;
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -36,19 +53,60 @@ void Blit(detail::DeviceImpl& impl, SDL_Texture* tex, const std::vector<std::uin
   SDL_RenderCopyF(r, tex, nullptr, &d);
 }
 
+// The whole width of a number laid out from its digits, outline included, and
+// the entries' height; false when a digit cannot be drawn.
+bool NumberSize(detail::TextCache& cache, std::string_view digits, int size, int outline,
+                int& width, int& height) {
+  float pen = 0;
+  int lastFill = 0;
+  height = 0;
+  for (char ch : digits) {
+    const auto* e = cache.Get(std::string_view(&ch, 1), size, outline);
+    if (!e) return false;
+    lastFill = int(std::lround(pen)) + e->fillW;
+    pen += e->advance;
+    height = std::max(height, e->height);
+  }
+  width = std::max(int(std::lround(pen)), lastFill) + 2 * (outline > 0 ? outline : 0);
+  return true;
+}
+
 }  // namespace
 
 void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& style) {
-  int outline = style.outlineWidth > 0 ? std::max(1, int(std::lround(style.outlineWidth))) : 0;
-  int px = PixelSize(style.size);
-  const auto* e = m_impl->text.Get(utf8, px, outline);
-  if (!e) return;
+  // Straight into the surface the text is laid out in its pixels, rendered at
+  // the size it shows at (sharper and cheaper than scaling a logical one).
+  const bool direct = m_impl->Direct();
+  detail::PixelTarget target;
+  if (direct) {
+    target = m_impl->Pixels();
+    pos = {pos.x * target.scale + target.offsetX, pos.y * target.scale + target.offsetY};
+  }
+  const detail::PixelTarget* px = direct ? &target : nullptr;
+  const float scale = direct ? target.scale : 1.0f;
+  const float size = style.size * scale;
+  int outline =
+      style.outlineWidth > 0 ? std::max(1, int(std::lround(style.outlineWidth * scale))) : 0;
+  int pixels = PixelSize(size);
+  if (pixels <= 0) return;
+  auto& cache = m_impl->text;
+  const bool number = IsNumber(utf8);
+  int width = 0, height = 0;
+  const detail::TextCache::Entry* whole = nullptr;
+  if (number) {
+    if (!NumberSize(cache, utf8, pixels, outline, width, height)) return;
+  } else {
+    whole = cache.Get(utf8, pixels, outline);
+    if (!whole) return;
+    width = whole->width;
+    height = whole->height;
+  }
   float stretch = style.stretchX > 0 && std::isfinite(style.stretchX) ? style.stretchX : 1.0f;
-  float k = style.size / float(px);
+  float k = size / float(pixels);
   // Whole-pixel sizes and corners keep glyphs crisp.
-  float w = std::max(1.0f, std::round(float(e->width) * k * stretch));
-  float h = std::max(1.0f, std::round(float(e->height) * k));
-  float sx = w / float(e->width), sy = h / float(e->height);
+  float w = std::max(1.0f, std::round(float(width) * k * stretch));
+  float h = std::max(1.0f, std::round(float(height) * k));
+  float sx = w / float(width), sy = h / float(height);
   float x = pos.x - (style.align == TextAlign::Center  ? w * 0.5f
                      : style.align == TextAlign::Right ? w
                                                        : 0.0f);
@@ -57,11 +115,33 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
                                                           : 0.0f);
   x = std::round(x);
   y = std::round(y);
-  if (e->outlineTex)
-    Blit(*m_impl, e->outlineTex, e->outlineMask, e->outlineW, e->outlineH, style.outlineColor, x, y,
-         float(e->outlineW) * sx, float(e->outlineH) * sy);
-  Blit(*m_impl, e->fill, e->fillMask, e->fillW, e->fillH, style.color, x + float(e->outline) * sx,
-       y + float(e->outline) * sy, float(e->fillW) * sx, float(e->fillH) * sy);
+  auto drawEntry = [&](const detail::TextCache::Entry& e, float ex, bool outlinePass) {
+    if (outlinePass) {
+      if (e.outlineTex)
+        Blit(*m_impl, px, e.outlineTex, e.outlineMask, e.outlineW, e.outlineH, style.outlineColor,
+             ex, y, float(e.outlineW) * sx, float(e.outlineH) * sy);
+      return;
+    }
+    Blit(*m_impl, px, e.fill, e.fillMask, e.fillW, e.fillH, style.color,
+         ex + float(e.outline) * sx, y + float(e.outline) * sy, float(e.fillW) * sx,
+         float(e.fillH) * sy);
+  };
+  if (whole) {
+    drawEntry(*whole, x, true);
+    drawEntry(*whole, x, false);
+    return;
+  }
+  // Every outline first, then every fill, as one string draws. Each entry is
+  // looked up again where it is drawn: a later lookup may evict an earlier one.
+  for (bool outlinePass : {true, false}) {
+    float pen = 0;
+    for (char ch : utf8) {
+      const auto* e = cache.Get(std::string_view(&ch, 1), pixels, outline);
+      if (!e) return;
+      drawEntry(*e, x + std::round(pen) * sx, outlinePass);  // glyphs on whole pixels
+      pen += e->advance;
+    }
+  }
 }
 
 void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, float pixelSize, Color color,
@@ -85,11 +165,16 @@ void RenderDevice::DrawTextInRect(std::string_view utf8, Rect rect, const TextSt
 }
 
 std::size_t RenderDevice::CachedTextCount() const { return m_impl->text.Count(); }
+std::size_t RenderDevice::CachedTextBytes() const { return m_impl->text.Bytes(); }
+std::size_t RenderDevice::TextCacheBudget() { return detail::TextCache::kByteBudget; }
 
 Vec2 RenderDevice::MeasureText(std::string_view utf8, float pixelSize) {
   int size = PixelSize(pixelSize);
   if (size == 0) return {0, 0};
   float k = pixelSize / float(size);
+  int width = 0, height = 0;
+  if (IsNumber(utf8) && NumberSize(m_impl->text, utf8, size, 0, width, height))
+    return {std::round(float(width) * k), std::round(float(height) * k)};
   if (const auto* e = m_impl->text.Get(utf8, size, 0))
     return {std::round(float(e->width) * k), std::round(float(e->height) * k)};
   return m_impl->text.Measure(utf8, size) * k;

@@ -22,7 +22,8 @@ inline SDL_Color ToSdl(Color c) {
 }
 
 // Rendered strings, white, tinted at draw time. Keyed by text, pixel size and
-// outline width; the least recently used entry goes when the cache is full.
+// outline width; the least recently used entries go when the cache holds more
+// than its budget of bytes (textures and masks).
 // For an offscreen device each entry also keeps its coverage masks, drawn
 // straight into the surface: SDL's software renderer makes a scratch surface
 // for every scaled, tinted copy.
@@ -36,6 +37,8 @@ class TextCache {
     int width = 0, height = 0;          // of the whole entry (outline included)
     int fillW = 0, fillH = 0, outlineW = 0, outlineH = 0;
     std::vector<std::uint8_t> fillMask, outlineMask;  // fillW x fillH, outlineW x outlineH
+    float advance = 0;  // pen step after the text, in pixels
+    std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };
 
@@ -53,6 +56,8 @@ class TextCache {
   Vec2 Measure(std::string_view text, int size);
   void NextFrame() { ++m_frame; }
   std::size_t Count() const { return m_entries.size(); }
+  std::size_t Bytes() const { return m_bytes; }
+  static constexpr std::size_t kByteBudget = 16u << 20;
   void Flush();
 
  private:
@@ -61,7 +66,8 @@ class TextCache {
   void Release(Entry& e);
   const char* Terminated(std::string_view text);
 
-  static constexpr std::size_t kCapacity = 512;
+  void EvictFor(std::size_t bytes);
+
   SDL_Renderer* m_renderer = nullptr;
   std::string m_fontPath;
   bool m_fontFailed = false;
@@ -75,6 +81,7 @@ class TextCache {
   std::unordered_multimap<std::uint64_t, Entry> m_entries;
   std::string m_scratch;
   std::uint64_t m_frame = 0;
+  std::size_t m_bytes = 0;
 };
 
 struct DeviceImpl {
@@ -103,9 +110,12 @@ struct DeviceImpl {
   SDL_Color rectColor{0, 0, 0, 0};
 
   ~DeviceImpl();
-  // Drawing straight into the offscreen surface (see Raster.h).
-  bool Direct() const { return surface && !targetBound && logicalW == 0; }
-  // The surface's pixels after SDL has drawn what it has queued.
+  // Drawing straight into the offscreen surface (see Raster.h), through the
+  // logical size's scale and letterbox when one is set. A render target's
+  // pixels are out of reach (SDL locks only streaming textures): SDL draws those.
+  bool Direct() const { return surface && !targetBound; }
+  // The surface's pixels after SDL has drawn what it has queued, clipped to
+  // the view and the clip rect, with the mapping from drawing coordinates.
   PixelTarget Pixels();
   // Sends triangles to SDL, clipping any that reach far outside the target
   // (SDL 2.26's software rasteriser overflows on huge coordinates).

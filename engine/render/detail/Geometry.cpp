@@ -110,9 +110,16 @@ void DeviceImpl::AppendTextured(const SDL_Vertex& a, const SDL_Vertex& b, const 
 }
 
 void DeviceImpl::FlushGeometry(SDL_Texture* tex) {
-  if (!clippedIdx.empty())
+  if (!clippedIdx.empty()) {
+    // SDL's software renderer blends each untextured triangle through a
+    // scratch surface of its own; opaque ones need no blending at all.
+    bool opaque = !tex && std::all_of(clipped.begin(), clipped.end(),
+                                      [](const SDL_Vertex& v) { return v.color.a == 255; });
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer, tex, clipped.data(), int(clipped.size()), clippedIdx.data(),
                        int(clippedIdx.size()));
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  }
   clipped.clear();
   clippedIdx.clear();
 }
@@ -139,10 +146,20 @@ PixelTarget DeviceImpl::Pixels() {
   t.stride = surface->pitch / 4;
   t.width = surface->w;
   t.height = surface->h;
-  t.clip = {0, 0, surface->w, surface->h};
+  LogicalView lv = FitLogical(surface->w, surface->h, logicalW, logicalH);
+  t.scale = lv.scale;
+  t.offsetX = float(lv.view.x);
+  t.offsetY = float(lv.view.y);
+  t.clip = lv.view;
   if (clipOn) {
+    // Edges to the nearest pixel, as the spans sample pixel centres.
+    SDL_FPoint a = t.Map(SDL_FPoint{float(clip.x), float(clip.y)});
+    SDL_FPoint b = t.Map(SDL_FPoint{float(clip.x + clip.w), float(clip.y + clip.h)});
+    SDL_Rect c{int(std::lround(a.x)), int(std::lround(a.y)), 0, 0};
+    c.w = int(std::lround(b.x)) - c.x;
+    c.h = int(std::lround(b.y)) - c.y;
     SDL_Rect r;
-    if (!SDL_IntersectRect(&t.clip, &clip, &r)) r = {0, 0, 0, 0};
+    if (!SDL_IntersectRect(&t.clip, &c, &r)) r = {0, 0, 0, 0};
     t.clip = r;
   }
   return t;
@@ -154,7 +171,12 @@ void DeviceImpl::FlushRects() {
     // Blending costs the software renderer about ten times a plain fill.
     bool opaque = rectColor.a == 255;
     if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectsF(renderer, rects.data(), int(rects.size()));
+    // SDL copies a call's rectangles on the stack only while they fit in 128
+    // bytes, and on the heap beyond: a few at a time allocate nothing.
+    constexpr int kPerCall = 7;
+    const int n = int(rects.size());
+    for (int i = 0; i < n; i += kPerCall)
+      SDL_RenderFillRectsF(renderer, rects.data() + i, std::min(kPerCall, n - i));
     if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
   rects.clear();
@@ -170,14 +192,21 @@ void DeviceImpl::Submit(const SDL_Vertex* v, int nv, const int* idx, int nidx, S
   }
   if (Direct() && !tex) {
     PixelTarget px = Pixels();
+    const bool identity = px.Identity();
     for (int t = 0; t < ntri; ++t) {
       const SDL_Vertex* tri[3];
       for (int k = 0; k < 3; ++k) tri[k] = &v[idx ? idx[t * 3 + k] : t * 3 + k];
       if (SameColor(tri[0]->color, tri[1]->color) && SameColor(tri[0]->color, tri[2]->color)) {
-        SDL_FPoint p[3] = {tri[0]->position, tri[1]->position, tri[2]->position};
+        SDL_FPoint p[3] = {px.Map(tri[0]->position), px.Map(tri[1]->position),
+                           px.Map(tri[2]->position)};
         FillConvex(px, p, 3, tri[0]->color);
-      } else {
+      } else if (identity) {
         ShadeTriangle(px, tri);
+      } else {
+        SDL_Vertex m[3] = {*tri[0], *tri[1], *tri[2]};
+        for (SDL_Vertex& q : m) q.position = px.Map(q.position);
+        const SDL_Vertex* mapped[3] = {&m[0], &m[1], &m[2]};
+        ShadeTriangle(px, mapped);
       }
     }
     return;
@@ -219,9 +248,10 @@ void DeviceImpl::FanPoints(const Vec2* pts, int n, Color color, int targetW, int
   verts.resize(std::size_t(n));
   for (int i = 0; i < n; ++i) verts[i] = {{pts[i].x, pts[i].y}, c, {0, 0}};
   if (Direct() && convex) {
+    PixelTarget px = Pixels();
     spanPoints.resize(std::size_t(n));
-    for (int i = 0; i < n; ++i) spanPoints[i] = verts[i].position;
-    FillConvex(Pixels(), spanPoints.data(), n, c);
+    for (int i = 0; i < n; ++i) spanPoints[i] = px.Map(verts[i].position);
+    FillConvex(px, spanPoints.data(), n, c);
     return;
   }
   if (software && convex) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/detail/Spans.h"
 
 namespace engine::detail {
@@ -34,10 +38,87 @@ bool ClipRow(const PixelTarget& t, int y, int& x0, int& x1) {
 
 }  // namespace
 
+LogicalView FitLogical(int width, int height, int logicalW, int logicalH) {
+  LogicalView v;
+  v.view = {0, 0, width, height};
+  if (logicalW <= 0 || logicalH <= 0 || width <= 0 || height <= 0) return v;
+  // The same sums as SDL 2's letterbox, in the same float precision.
+  float want = float(logicalW) / float(logicalH), real = float(width) / float(height);
+  if (std::fabs(want - real) < 0.0001f) {
+    v.scale = float(width) / float(logicalW);
+  } else if (want > real) {
+    v.scale = float(width) / float(logicalW);
+    v.view.h = int(std::floor(double(logicalH) * v.scale));
+    v.view.y = (height - v.view.h) / 2;
+  } else {
+    v.scale = float(height) / float(logicalH);
+    v.view.w = int(std::floor(double(logicalW) * v.scale));
+    v.view.x = (width - v.view.w) / 2;
+  }
+  return v;
+}
+
 void FillAll(const PixelTarget& t, SDL_Color c) {
   std::uint32_t v = Pack(c.a, c.r, c.g, c.b);
   for (int y = 0; y < t.height; ++y)
     std::fill_n(t.pixels + std::ptrdiff_t(y) * t.stride, t.width, v);
+}
+
+void SetRect(const PixelTarget& t, SDL_Rect r, SDL_Color c) {
+  std::uint32_t v = Pack(c.a, c.r, c.g, c.b);
+  int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, t.width);
+  int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, t.height);
+  for (int y = y0; y < y1 && x1 > x0; ++y)
+    std::fill(t.pixels + std::ptrdiff_t(y) * t.stride + x0,
+              t.pixels + std::ptrdiff_t(y) * t.stride + x1, v);
+}
+
+// Two channels at once, 16 bits each: red and blue in one word, alpha and
+// green in another. Each lane's sum stays under 2^16, so the packed x / 255
+// is exactly Div255 of each lane.
+void BlendRowScalar(std::uint32_t* px, int n, SDL_Color c) {
+  const std::uint32_t a = c.a, ia = 255 - a;
+  // Alpha blends as a + da * (1 - a): a * 255 in its lane divides back to a.
+  const std::uint32_t rb = (std::uint32_t(c.r) * a << 16) | (std::uint32_t(c.b) * a);
+  const std::uint32_t ag = (255u * a << 16) | (std::uint32_t(c.g) * a);
+  auto div255 = [](std::uint32_t x) {
+    return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  };
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t d = px[i];
+    std::uint32_t lo = div255((d & 0x00FF00FFu) * ia + rb);
+    std::uint32_t hi = div255(((d >> 8) & 0x00FF00FFu) * ia + ag);
+    px[i] = lo | (hi << 8);
+  }
+}
+
+void BlendRow(std::uint32_t* px, int n, SDL_Color c) {
+#if defined(__SSE2__)
+  if (n < 8) return BlendRowScalar(px, n, c);  // short rows: not worth the set-up
+  // Four pixels a step, each channel in 16 bits: d * (255 - a) + s * a, / 255.
+  const std::uint16_t a = c.a, ia = std::uint16_t(255 - a);
+  const __m128i vIa = _mm_set1_epi16(short(ia));
+  // Per pixel, low to high: b, g, r, alpha (alpha: 255 * a, see above).
+  const __m128i vSrc = _mm_setr_epi16(short(c.b * a), short(c.g * a), short(c.r * a),
+                                      short(255 * a), short(c.b * a), short(c.g * a),
+                                      short(c.r * a), short(255 * a));
+  const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+  auto blend = [&](__m128i d16) {
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, vIa), vSrc);
+    x = _mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8));
+    return _mm_srli_epi16(x, 8);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+    __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
+    __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_packus_epi16(lo, hi));
+  }
+  BlendRowScalar(px + i, n - i, c);
+#else
+  BlendRowScalar(px, n, c);
+#endif
 }
 
 void FillRow(const PixelTarget& t, int y, int x0, int x1, SDL_Color c) {
@@ -47,7 +128,7 @@ void FillRow(const PixelTarget& t, int y, int x0, int x1, SDL_Color c) {
     std::fill(row + x0, row + x1, Pack(255, c.r, c.g, c.b));
     return;
   }
-  for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], c.r, c.g, c.b, c.a);
+  BlendRow(row + x0, x1 - x0, c);
 }
 
 void FillConvex(const PixelTarget& t, const SDL_FPoint* p, int n, SDL_Color c) {

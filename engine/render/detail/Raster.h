@@ -14,11 +14,32 @@ struct PixelTarget {
   int stride = 0;  // in pixels
   int width = 0, height = 0;
   SDL_Rect clip{0, 0, 0, 0};  // already inside the surface
+  // Drawing coordinates to pixels: p * scale + offset (a logical size letterboxes).
+  float scale = 1, offsetX = 0, offsetY = 0;
+  SDL_FPoint Map(SDL_FPoint p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
+  SDL_FRect Map(SDL_FRect r) const {
+    return {r.x * scale + offsetX, r.y * scale + offsetY, r.w * scale, r.h * scale};
+  }
+  bool Identity() const { return scale == 1 && offsetX == 0 && offsetY == 0; }
 };
 
+// Where a logical size puts its view on a width x height output: the scale and
+// the letterboxed view in pixels, as SDL's renderer lays it out.
+struct LogicalView {
+  float scale = 1;
+  SDL_Rect view{0, 0, 0, 0};
+};
+LogicalView FitLogical(int width, int height, int logicalW, int logicalH);
+
 void FillAll(const PixelTarget& t, SDL_Color c);
+// The rectangle, in pixels, set to c as it is (no blending).
+void SetRect(const PixelTarget& t, SDL_Rect r, SDL_Color c);
 // One row [x0, x1) of y in colour c (blended by its alpha), inside the clip.
 void FillRow(const PixelTarget& t, int y, int x0, int x1, SDL_Color c);
+// n pixels blended towards c (alpha c.a, 1..254); the vector path where the
+// target has one. BlendRowScalar is the portable form it must match exactly.
+void BlendRow(std::uint32_t* px, int n, SDL_Color c);
+void BlendRowScalar(std::uint32_t* px, int n, SDL_Color c);
 void FillConvex(const PixelTarget& t, const SDL_FPoint* p, int n, SDL_Color c);
 // A triangle with colours interpolated across it.
 void ShadeTriangle(const PixelTarget& t, const SDL_Vertex* const tri[3]);

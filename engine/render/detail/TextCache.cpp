@@ -54,6 +54,18 @@ void TextCache::Release(Entry& e) {
 void TextCache::Flush() {
   for (auto& [k, e] : m_entries) Release(e);
   m_entries.clear();
+  m_bytes = 0;
+}
+
+void TextCache::EvictFor(std::size_t bytes) {
+  while (!m_entries.empty() && m_bytes + bytes > kByteBudget) {
+    auto oldest = std::min_element(m_entries.begin(), m_entries.end(), [](auto& a, auto& b) {
+      return a.second.lastUsed < b.second.lastUsed;
+    });
+    m_bytes -= oldest->second.bytes;
+    Release(oldest->second);
+    m_entries.erase(oldest);
+  }
 }
 
 void TextCache::SetFontPath(const std::string& path) {
@@ -136,15 +148,23 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
     if (TTF_Font* of = Font(size, outline)) outl = render(of);
   }
 
-  if (m_entries.size() >= kCapacity) {
-    auto oldest = std::min_element(m_entries.begin(), m_entries.end(), [](auto& a, auto& b) {
-      return a.second.lastUsed < b.second.lastUsed;
-    });
-    Release(oldest->second);
-    m_entries.erase(oldest);
-  }
+  // A texture's four bytes a pixel, and the mask's one when it is kept.
+  const std::size_t perPixel = m_keepMasks ? 5 : 4;
+  std::size_t bytes = std::size_t(fill->w) * std::size_t(fill->h) * perPixel;
+  if (outl) bytes += std::size_t(outl->w) * std::size_t(outl->h) * perPixel;
+  EvictFor(bytes);
 
   Entry e;
+  e.bytes = bytes;
+  e.advance = float(fill->w);
+  if (text.size() == 1) {
+    // Strings place glyphs at fractions of a pixel: the mean step over a run.
+    char run[12] = {};
+    std::fill_n(run, 11, text[0]);
+    int w1 = 0, w11 = 0, h = 0;
+    if (TTF_SizeUTF8(font, run + 10, &w1, &h) == 0 && TTF_SizeUTF8(font, run, &w11, &h) == 0)
+      e.advance = float(w11 - w1) / 10.0f;
+  }
   e.text.assign(text.data(), text.size());
   e.size = size;
   e.outline = outl ? outline : 0;
@@ -176,6 +196,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
     SDL_SetTextureScaleMode(e.outlineTex, SDL_ScaleModeLinear);
   }
   e.lastUsed = m_frame;
+  m_bytes += e.bytes;
   auto it = m_entries.emplace(key, std::move(e));
   return &it->second;
 }

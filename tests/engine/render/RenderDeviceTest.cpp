@@ -2,9 +2,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -176,7 +178,7 @@ TEST_F(DeviceTest, TweenedTextSizeReusesAFewRenderings) {
     if (i == 0) firstWidth = w;
     lastWidth = w;
   }
-  EXPECT_LE(dev->CachedTextCount() - before, 6u);
+  EXPECT_LE(dev->CachedTextCount() - before, 6u * 3);  // a number caches each digit
   // Still drawn at the size asked for, not the snapped one.
   EXPECT_NEAR(lastWidth / firstWidth, 48.0f / 40.0f, 0.04f);
 }
@@ -317,6 +319,161 @@ TEST_F(DeviceTest, ScreenAndRenderTargetDrawAlike) {
   EXPECT_GT(onScreen, 1500);
   EXPECT_NEAR(inTarget, onScreen, onScreen * 0.03);
   EXPECT_NEAR(targetSum, screenSum, screenSum * 0.03);
+}
+
+// Numbers are laid out from cached digits: they look like the whole string
+// and a run of changing numbers adds no entries once the digits are in.
+TEST_F(DeviceTest, NumbersDrawFromCachedDigits) {
+  auto draw = [&](const char* text) {
+    dev->Clear(Color::Black());
+    engine::TextStyle style;
+    style.size = 30;
+    style.outlineWidth = 2;
+    style.outlineColor = {0, 0, 1};
+    dev->DrawText(text, {4, 10}, style);
+    std::vector<Color> px;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 100; ++x) px.push_back(dev->ReadPixel(x, y));
+    return px;
+  };
+  // "1904 " is not a number: one whole rendering, the same glyphs in the same
+  // places within a pixel (the whole string places glyphs at fractions of one).
+  std::vector<Color> digits = draw("1904"), whole = draw("1904 ");
+  double diff = 0, ink = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 1; x < 99; ++x) {
+      const Color& d = digits[std::size_t(y * 100 + x)];
+      double best = 1e9;
+      for (int dx = -1; dx <= 1; ++dx) {
+        const Color& w = whole[std::size_t(y * 100 + x + dx)];
+        best = std::min(best, double(std::fabs(d.r - w.r) + std::fabs(d.b - w.b)));
+      }
+      diff += best;
+      ink += whole[std::size_t(y * 100 + x)].r + whole[std::size_t(y * 100 + x)].b;
+    }
+  ASSERT_GT(ink, 50);
+  EXPECT_LT(diff / ink, 0.08);
+  EXPECT_NEAR(dev->MeasureText("1904", 30).x, dev->MeasureText("1904 ", 30).x -
+                                                   dev->MeasureText(" ", 30).x, 2);
+
+  for (int n = 0; n < 10; ++n) draw(std::to_string(n).c_str());
+  std::size_t settled = dev->CachedTextCount();
+  for (int n = 100; n < 400; n += 7) draw(std::to_string(n).c_str());
+  EXPECT_EQ(dev->CachedTextCount(), settled);
+}
+
+TEST_F(DeviceTest, TextCacheStaysWithinItsBytes) {
+  // Large distinct strings, each several hundred kilobytes.
+  std::size_t most = 0;
+  for (int i = 0; i < 60; ++i) {
+    dev->DrawText("Label " + std::to_string(i), {0, 0}, 180, Color::White());
+    most = std::max(most, dev->CachedTextBytes());
+  }
+  EXPECT_GT(most, RenderDevice::TextCacheBudget() / 2);
+  EXPECT_LE(most, RenderDevice::TextCacheBudget());
+  EXPECT_LT(dev->CachedTextCount(), 60u);
+  // What is drawn last is still there and still draws.
+  dev->Clear(Color::Black());
+  dev->DrawText("Label 59", {0, 0}, 180, Color::White());
+  EXPECT_GT(CountNonBlack({0, 0, 100, 80}), 100);
+}
+
+// Under a logical size the surface is still written directly, mapped through
+// the letterbox: shapes land where SDL's own triangles put them, within a
+// pixel at their edges, and nothing spills into the bars.
+TEST(LogicalSizeTest, SpansMatchSdlWithinAPixel) {
+  auto dev = RenderDevice::CreateOffscreen(150, 260);
+  ASSERT_NE(dev, nullptr);
+  dev->SetLogicalSize(100, 100);  // 1.5x, the view 150 x 150 from y = 55
+  const Color bars{0.2f, 0, 0}, back{0, 0, 0.3f};
+  dev->SetLetterboxColor(bars);
+  auto read = [&] {
+    dev->SetLogicalSize(0, 0);  // read in output pixels
+    std::vector<Color> px;
+    for (int y = 0; y < 260; ++y)
+      for (int x = 0; x < 150; ++x) px.push_back(dev->ReadPixel(x, y));
+    dev->SetLogicalSize(100, 100);
+    return px;
+  };
+  std::vector<Vec2> circle;
+  for (int i = 0; i < 40; ++i) {
+    float a = 6.2831853f * float(i) / 40;
+    circle.push_back({35 + 21.3f * std::cos(a), 40 + 21.3f * std::sin(a)});
+  }
+  const Vec2 quad[4] = {{60.2f, 10.7f}, {95.5f, 20}, {90, 70.3f}, {55, 60}};
+  const Color half{1, 1, 1, 0.5f};
+  dev->Clear(back);
+  dev->FillPolygon(circle.data(), int(circle.size()), Color::White());
+  dev->FillPolygon(quad, 4, half);
+  dev->SetClipRect({0, 80, 50, 20});
+  dev->FillRect({-10, 0, 120, 120}, {0, 1, 0});
+  dev->ClearClip();
+  std::vector<Color> ours = read();
+
+  // The same through SDL's renderer, which applies the logical size itself.
+  auto* r = static_cast<SDL_Renderer*>(dev->NativeRenderer());
+  dev->Clear(back);
+  auto fan = [&](const Vec2* p, int n, SDL_Color c) {
+    std::vector<SDL_Vertex> v;
+    for (int i = 1; i + 1 < n; ++i)
+      for (const Vec2& q : {p[0], p[i], p[i + 1]}) v.push_back({{q.x, q.y}, c, {0, 0}});
+    SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), nullptr, 0);
+  };
+  fan(circle.data(), int(circle.size()), {255, 255, 255, 255});
+  fan(quad, 4, {255, 255, 255, 128});
+  SDL_Rect clip{0, 80, 50, 20};
+  SDL_RenderSetClipRect(r, &clip);
+  const Vec2 all[4] = {{-10, 0}, {110, 0}, {110, 120}, {-10, 120}};
+  fan(all, 4, {0, 255, 0, 255});
+  SDL_RenderSetClipRect(r, nullptr);
+  std::vector<Color> sdl = read();
+
+  auto at = [](const std::vector<Color>& px, int x, int y) {
+    return px[std::size_t(std::clamp(y, 0, 259)) * 150 + std::size_t(std::clamp(x, 0, 149))];
+  };
+  int differing = 0, lit = 0;
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 150; ++x) {
+      Color c = at(ours, x, y);
+      if (y < 55 || y >= 205) {
+        ASSERT_TRUE(Near(c, bars)) << "bar at " << x << "," << y;
+        continue;
+      }
+      if (!Near(c, back)) ++lit;
+      if (Near(c, at(sdl, x, y))) continue;
+      ++differing;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = Near(c, at(sdl, x + dx, y + dy));
+      EXPECT_TRUE(near) << "at " << x << "," << y;
+    }
+  EXPECT_GT(lit, 4000);
+  EXPECT_LT(differing, lit / 10);
+}
+
+// Text under a logical size is rendered at the size it shows at: the same
+// ink as the same text at that size on a 1:1 surface.
+TEST(LogicalSizeTest, TextLandsWhereTheScaleSays) {
+  auto scaled = RenderDevice::CreateOffscreen(200, 200);
+  auto plain = RenderDevice::CreateOffscreen(200, 200);
+  ASSERT_NE(scaled, nullptr);
+  ASSERT_NE(plain, nullptr);
+  scaled->SetLogicalSize(100, 100);
+  for (RenderDevice* d : {scaled.get(), plain.get()}) d->Clear(Color::Black());
+  scaled->DrawText("Hi 42", {50, 50}, 16, Color::White(), engine::TextAlign::Center,
+                   engine::TextVAlign::Middle);
+  plain->DrawText("Hi 42", {100, 100}, 32, Color::White(), engine::TextAlign::Center,
+                  engine::TextVAlign::Middle);
+  scaled->SetLogicalSize(0, 0);
+  double a = 0, b = 0, diff = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      float p = scaled->ReadPixel(x, y).r, q = plain->ReadPixel(x, y).r;
+      a += p, b += q, diff += std::fabs(p - q);
+    }
+  ASSERT_GT(b, 100);
+  EXPECT_NEAR(a / b, 1, 0.05);
+  EXPECT_LT(diff / b, 0.1);
 }
 
 }  // namespace
