@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
@@ -12,7 +13,7 @@ namespace game {
 
 using engine::SceneNode;
 
-BX_REGISTER(AdNetwork, engine::Behaviour);
+BX_REGISTER(AdNetwork, engine::Behaviour, BX_FIELD(overlayTemplate));
 
 namespace {
 
@@ -219,6 +220,7 @@ void AdNetwork::Show(AdFormat format, const std::string& unitId) {
   if (FullScreenAdShowing()) return PostDisplayFailed(format, "Another ad is on screen");
   s.ready = false;  // a shown ad is used up, whether it displays or not
   if (DisplayFails()) return PostDisplayFailed(format, "Display failed");
+  if (!EnsureOverlay()) return PostDisplayFailed(format, "No ad overlay");
   const bool rewarded = format == AdFormat::Rewarded;
   m_rewardPaid = false;
   Present(rewarded ? Showing::Rewarded : Showing::Interstitial,
@@ -239,7 +241,7 @@ void AdNetwork::Present(Showing kind, float seconds) {
   AdOverlay::Kind k = kind == Showing::Rewarded  ? AdOverlay::Kind::Rewarded
                       : kind == Showing::AppOpen ? AdOverlay::Kind::AppOpen
                                                  : AdOverlay::Kind::Interstitial;
-  EnsureOverlay().Open(k, seconds, this, m_creative++);
+  if (AdOverlay* o = EnsureOverlay()) o->Open(k, seconds, this, m_creative++);
 }
 
 void AdNetwork::OnOverlayRewardEarned() {
@@ -279,12 +281,17 @@ void AdNetwork::OnOverlayClicked() {
   });
 }
 
-AdOverlay& AdNetwork::EnsureOverlay() {
-  if (SceneNode* n = m_overlayNode.Get())
-    if (AdOverlay* o = n->GetComponent<AdOverlay>()) return *o;
-  AdOverlay* o = AdOverlay::Create(GetWorld(), Node());
-  m_overlayNode = o->Node();
-  return *o;
+AdOverlay* AdNetwork::EnsureOverlay() {
+  if (AdOverlay* o = Overlay()) return o;
+  const SceneNode* templ = overlayTemplate.Get();
+  if (!templ) {
+    if (!m_saidNoOverlay) engine::Log::Error("Ads: no overlay template; full-screen ads cannot show");
+    m_saidNoOverlay = true;
+    return nullptr;
+  }
+  AdOverlay* o = AdOverlay::Create(GetWorld(), *templ, Node());
+  if (o) m_overlayNode = o->Node();
+  return o;
 }
 
 AdOverlay* AdNetwork::Overlay() const {
@@ -405,6 +412,7 @@ void AdNetwork::ShowAppOpen(const AppOpenAd& ad, AppOpenCallbacks callbacks) {
   if (FullScreenAdShowing()) return failed("Another ad is on screen");
   m_appOpenUnused.erase(unused);
   if (DisplayFails()) return failed("Display failed");
+  if (!EnsureOverlay()) return failed("No ad overlay");
   m_appOpenCallbacks = std::move(callbacks);
   Present(Showing::AppOpen, m_tuning.appOpenSeconds);
   const AppOpenCallbacks& c = m_appOpenCallbacks;

@@ -12,6 +12,7 @@
 #include "engine/base/Callback.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Instance.h"
+#include "engine/scene/SceneNode.h"
 #include "game/services/AdsOptions.h"
 #include "game/services/AdsSettings.h"
 
@@ -65,6 +66,11 @@ class AdNetwork : public engine::Behaviour {
   BX_BEHAVIOUR(AdNetwork)
  public:
   static constexpr engine::InstanceOf<AdNetwork> Instance{};
+
+  // The full-screen card's layout (content: templates/services/AdOverlay.json),
+  // copied under this node the first time an ad shows; without it no
+  // full-screen ad can show and each attempt fails to display.
+  engine::Ref<engine::SceneNode> overlayTemplate;
 
   void Configure(const AdNetworkTuning& tuning, AdsBehaviour behaviour);
   const AdNetworkTuning& Tuning() const { return m_tuning; }
@@ -143,7 +149,7 @@ class AdNetwork : public engine::Behaviour {
   void Answer(AdFormat format, const std::string& unitId);
   void PostDisplayFailed(AdFormat format, const char* why);
   void BannerLoad();
-  AdOverlay& EnsureOverlay();
+  AdOverlay* EnsureOverlay();
   AdBanner& EnsureBanner();
 
   AdNetworkTuning m_tuning;
@@ -167,6 +173,7 @@ class AdNetwork : public engine::Behaviour {
   engine::Color m_bannerBackground{1, 1, 1, 0};
 
   engine::Ref<engine::SceneNode> m_overlayNode, m_bannerNode;
+  bool m_saidNoOverlay = false;
 };
 
 }  // namespace game

@@ -5,7 +5,8 @@
 // time scale is 0 while the card is up, and the card counts on unscaled
 // time. An interstitial or app-open ad can be closed once its countdown ends;
 // a rewarded ad can be closed at any time but pays only when its countdown
-// ends.
+// ends. The layout is content (templates/services/AdOverlay.json); its
+// buttons call OnClose and OnCallToAction.
 #include <string>
 
 #include "engine/scene/Behaviour.h"
@@ -25,8 +26,16 @@ class AdOverlay : public engine::Behaviour {
   // Drawn over every other canvas.
   static constexpr int kSortOrder = 1000;
 
-  // The overlay's own scene root, built once and kept inactive while closed.
-  static AdOverlay* Create(engine::World& world, engine::SceneNode* parent);
+  // A copy of the overlay's template under `parent`, kept inactive while closed;
+  // null (and an error logged) when the template carries no AdOverlay.
+  static AdOverlay* Create(engine::World& world, const engine::SceneNode& overlayTemplate,
+                           engine::SceneNode* parent);
+
+  engine::Ref<engine::Button> close, callToAction;
+  engine::Ref<engine::Text> countdown, advertiser, tagline, badge;
+  engine::Ref<engine::Image> bar, picture, pictureIcon;
+  std::string badgeText = "Ad";
+  std::string rewardedBadgeText = "Ad - Reward";
 
   void Open(Kind kind, float seconds, AdNetwork* network, int creative);
   // The close button's action; ignored while closing is not allowed yet.
@@ -37,8 +46,8 @@ class AdOverlay : public engine::Behaviour {
   Kind OpenKind() const { return m_kind; }
   float SecondsLeft() const { return m_left; }
   bool CanClose() const;
-  engine::Button* CloseButton() const { return m_close.Get(); }
-  engine::Button* CallToActionButton() const { return m_cta.Get(); }
+  engine::Button* CloseButton() const { return close.Get(); }
+  engine::Button* CallToActionButton() const { return callToAction.Get(); }
   const std::string& CountdownText() const;
 
   void Update() override;
@@ -47,14 +56,10 @@ class AdOverlay : public engine::Behaviour {
   void OnDisable() override;
 
  private:
-  void Build();
   void ShowCountdown();
   void Finish();
 
   engine::Ref<AdNetwork> m_network;
-  engine::Ref<engine::Button> m_close, m_cta;
-  engine::Ref<engine::Text> m_countdown, m_title, m_advertiser, m_tagline, m_badge;
-  engine::Ref<engine::Image> m_bar, m_picture, m_pictureIcon;
   Kind m_kind = Kind::Interstitial;
   float m_seconds = 0, m_left = 0;
   int m_shownSecond = -1;

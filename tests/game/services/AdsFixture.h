@@ -6,6 +6,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@ namespace adstest {
 class AdsTest : public testsupport::WorldTest {
  protected:
   game::AdsOptions adsOptions;
+  std::unique_ptr<engine::ContentLibrary> overlayContent;
   // The run's ad options, in the world's services as the app's session puts them.
   void UseAds(game::AdsOptions options) {
     adsOptions = std::move(options);
@@ -51,8 +55,19 @@ class AdsTest : public testsupport::WorldTest {
     UseAds({{mode, rate}, folder});
     levels = Node("Levels")->AddComponent<game::LevelManager>();
     ads = Node("Ads")->AddComponent<game::VornAdsManager>();
+    GiveOverlayTemplate();
     Frames(1);
     levels->currentLevel = level;
+  }
+  // The shipped card layout, as the services scene hands it to the network.
+  void GiveOverlayTemplate() {
+    const std::string source = "templates/services/AdOverlay.json";
+    std::ifstream file(std::filesystem::path(engine::ContentLibrary::DefaultDirectory()) / source);
+    std::stringstream text;
+    text << file.rdbuf();
+    overlayContent = std::make_unique<engine::ContentLibrary>(world);
+    ASSERT_TRUE(overlayContent->LoadTemplateText("AdOverlay", text.str(), source));
+    ads->Network().overlayTemplate = overlayContent->Template("AdOverlay");
   }
   game::AdNetwork& Net() { return ads->Network(); }
   const game::AdNetworkTuning& Tuning() { return Net().Tuning(); }

@@ -80,6 +80,7 @@ class ScreensTest : public testsupport::WorldTest {
     UseAds({{mode, 1}, folder});
     levels = Node("Levels")->AddComponent<game::LevelManager>();
     ads = Node("Ads")->AddComponent<game::VornAdsManager>();
+    ads->Network().overlayTemplate = content->Template("AdOverlay");
     Frames(1);
     levels->currentLevel = 2;
     for (int i = 0; i < 2000 && !RewardedReady(); ++i) Frames(1);

@@ -101,6 +101,21 @@ TEST_F(ScreensLookTest, ShopReadsAtPhoneSize) {
   Shot("shop_skins.png");
 }
 
+// The ad card is content like every screen: its buttons are where a thumb reaches them, the
+// countdown runs and the cross closes it once the reward is earned.
+TEST_F(ScreensLookTest, AdCardReadsAtPhoneSizeAndCloses) {
+  Load();
+  StartAds();
+  ads->Network().Show(game::AdFormat::Rewarded, ads->adRewardUnitId);
+  Frames(2);
+  ASSERT_TRUE(AdOnScreen());
+  game::AdOverlay* card = ads->Network().Overlay();
+  ExpectButtonsReachable("Ads/AdOverlay");
+  EXPECT_NE(card->CountdownText().find("Reward in"), std::string::npos);
+  Shot("ad_rewarded.png");
+  WatchAd();
+}
+
 TEST_F(ScreensLookTest, WheelReadsAtPhoneSizeAndStopsOnTheGiftGranted) {
   DataManager::SetCoin(1250);
   Load();
