@@ -120,8 +120,9 @@ class ShopPicturesTest : public ::testing::Test {
     Rendering().SetDevice(nullptr);
   }
   void Shot(const char* name) {
-    if (const char* dir = std::getenv("BRAWNIX_SHOT_DIR"))
+    if (const char* dir = std::getenv("BRAWNIX_SHOT_DIR")) {
       EXPECT_TRUE(device->SavePng(std::string(dir) + "/" + name));
+    }
   }
   void Tap(engine::Button* b) {
     ASSERT_NE(b, nullptr);
