@@ -48,6 +48,8 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::SetDevice(RenderDevice* device) {
   if (device == m_device) return;
   ReleaseTargets();
+  if (m_device)
+    for (TexturePainter* p : m_painters) p->ReleaseTextures(*m_device);
   m_device = device;
 }
 
@@ -72,6 +74,15 @@ void RenderSystem::AddOverlay(OverlayDrawer* overlay) {
 
 void RenderSystem::RemoveOverlay(OverlayDrawer* overlay) {
   m_overlays.erase(std::remove(m_overlays.begin(), m_overlays.end(), overlay), m_overlays.end());
+}
+
+void RenderSystem::AddPainter(TexturePainter* painter) {
+  if (painter && std::find(m_painters.begin(), m_painters.end(), painter) == m_painters.end())
+    m_painters.push_back(painter);
+}
+
+void RenderSystem::RemovePainter(TexturePainter* painter) {
+  m_painters.erase(std::remove(m_painters.begin(), m_painters.end(), painter), m_painters.end());
 }
 
 void RenderSystem::AddCamera(Camera* c) {
@@ -125,13 +136,30 @@ void RenderSystem::DrawCamera(Camera& camera) {
   } else {
     m_device->SetTarget(nullptr);
   }
+  DrawView(camera, camera.View(), camera.renderToTexture || CoversScreen(camera));
+}
+
+void RenderSystem::DrawCameraInto(Camera& camera, Texture& target) {
+  if (!m_device) return;
+  m_device->SetTarget(&target);
   CameraView view = camera.View();
+  // The whole texture, whatever the camera's own target would be.
+  const float w = float(target.Width()), h = float(target.Height());
+  view.pixelRect = {camera.viewportRect.x * w, camera.viewportRect.y * h,
+                    camera.viewportRect.width * w, camera.viewportRect.height * h};
+  const float size = camera.orthographicSize > 1e-6f ? camera.orthographicSize : 1e-6f;
+  view.pixelsPerUnit = std::max(view.pixelRect.h, 1.0f) / (2.0f * size);
+  DrawView(camera, view, true);
+  m_device->SetTarget(nullptr);
+}
+
+void RenderSystem::DrawView(Camera& camera, const CameraView& view, bool wholeTarget) {
   Rect px = view.pixelRect;
   m_device->SetClipRect(px);
   if (camera.clearFlags == CameraClear::SolidColor) {
     // A texture is cleared whole: filling it with a see-through colour
     // would blend nothing and leave whatever memory it was made from.
-    if (camera.renderToTexture || CoversScreen(camera)) {
+    if (wholeTarget) {
       m_device->Clear(camera.backgroundColor);
     } else {
       m_device->FillRect(px, camera.backgroundColor);
@@ -166,6 +194,8 @@ bool RenderSystem::CoversScreen(const Camera& c) const {
 
 void RenderSystem::RenderPhase() {
   if (!m_device) return;
+  // Kept pictures first: a painter may show and hide what it films.
+  for (std::size_t i = 0; i < m_painters.size(); ++i) m_painters[i]->Paint(*m_device);
   // Texture cameras first, so this frame's screen shows this frame's picture.
   m_cameraOrder.assign(m_cameras.begin(), m_cameras.end());
   InsertionSort(m_cameraOrder, [](Camera* a, Camera* b) {

@@ -14,6 +14,8 @@ namespace engine {
 class Camera;
 class Renderer;
 class RenderDevice;
+class Texture;
+struct CameraView;
 
 // Something drawn in screen pixels over the cameras' pictures.
 class OverlayDrawer {
@@ -22,6 +24,17 @@ class OverlayDrawer {
   virtual void DrawOverlay(RenderDevice& device) = 0;
   // Lower draws first.
   virtual int OverlayOrder() const { return 0; }
+};
+
+// Draws pictures into textures it keeps (thumbnails), once, not every frame: the render system
+// calls Paint at the start of each render phase while a device is set (a painter with nothing
+// new to draw returns at once) and ReleaseTextures with the device that made them before that
+// device goes, so the next device gets them painted again.
+class TexturePainter {
+ public:
+  virtual ~TexturePainter() = default;
+  virtual void Paint(RenderDevice& device) = 0;
+  virtual void ReleaseTextures(RenderDevice& device) = 0;
 };
 
 // Makes sure the render behaviours are registered for content loading by
@@ -45,6 +58,9 @@ class RenderSystem : public WorldSystem {
 
   void AddOverlay(OverlayDrawer* overlay);
   void RemoveOverlay(OverlayDrawer* overlay);
+  // Not owned; remove it before it goes.
+  void AddPainter(TexturePainter* painter);
+  void RemovePainter(TexturePainter* painter);
 
   // Size of the screen in pixels: the device's, else the pointer's screen
   // size from the backend, else the portrait default 540 x 960.
@@ -56,6 +72,9 @@ class RenderSystem : public WorldSystem {
   void RenderPhase() override;
   // Draws one camera now (the render phase calls this for each).
   void DrawCamera(Camera& camera);
+  // Draws what `camera` sees into `target` now, whether the camera is enabled or not (a
+  // disabled camera draws only when asked), then goes back to the screen.
+  void DrawCameraInto(Camera& camera, Texture& target);
 
  private:
   friend class Camera;
@@ -66,6 +85,7 @@ class RenderSystem : public WorldSystem {
   void RemoveRenderer(Renderer* r);
   void EnsureTarget(Camera& c);
   bool CoversScreen(const Camera& c) const;
+  void DrawView(Camera& camera, const CameraView& view, bool wholeTarget);
   void ReleaseTargets();
 
   struct SortItem {
@@ -82,6 +102,7 @@ class RenderSystem : public WorldSystem {
   std::vector<Renderer*> m_renderers;
   std::vector<OverlayDrawer*> m_overlays;
   std::vector<OverlayDrawer*> m_overlayOrder;
+  std::vector<TexturePainter*> m_painters;
   std::vector<SortItem> m_sort;
   RenderScratch m_scratch;
 };

@@ -7,6 +7,7 @@ namespace engine {
 BX_REGISTER(RawImage, Graphic, BX_FIELD(camera));
 
 Texture* RawImage::CurrentTexture() const {
+  if (m_texture) return m_texture;
   Camera* c = camera.Get();
   return c ? c->TargetTexture() : nullptr;
 }

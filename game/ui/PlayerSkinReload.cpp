@@ -5,7 +5,12 @@
 namespace game {
 
 bool ReloadPlayerSkin(engine::Behaviour* playerUI) {
-  if (auto* avatar = dynamic_cast<PlayerUI*>(playerUI)) {
+  auto* avatar = dynamic_cast<PlayerUI*>(playerUI);
+  // The avatar lives in the battlefield's scene file, which the HUD's cannot name.
+  if (!avatar)
+    if (CameraWorldUIController* controller = CameraWorldUIController::Instance)
+      avatar = controller->player.Get();
+  if (avatar) {
     avatar->LoadSkin();
     return true;
   }

@@ -7,8 +7,8 @@ class Behaviour;
 
 namespace game {
 
-// Asks the avatar to load the equipped skin; false when `playerUI` is none
-// or not the avatar.
+// Asks the avatar to load the equipped skin: `playerUI`, else the avatar
+// the world's CameraWorldUIController films; false when there is none.
 bool ReloadPlayerSkin(engine::Behaviour* playerUI);
 
 }  // namespace game

@@ -15,16 +15,18 @@
 #include "game/services/Analytics.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VornAdsManager.h"
+#include "game/ui/ItemPictures.h"
 #include "game/ui/ScreenActions.h"
 #include "game/ui/UICommon.h"
 
 namespace game {
 
 BX_REGISTER(PopupChooseWeapon, engine::Behaviour, BX_FIELD(background), BX_FIELD(ImageWeapon1),
-            BX_FIELD(ImageWeapon2), BX_FIELD(TextWeapon1), BX_FIELD(TextWeapon2),
-            BX_FIELD(NameWeapon1), BX_FIELD(NameWeapon2), BX_FIELD(TweenButtonWeapon1),
-            BX_FIELD(TweenButtonWeapon2), BX_FIELD(TweenTable), BX_FIELD(ButtonWeapon1),
-            BX_FIELD(ButtonWeapon2), BX_FIELD(ButtonClose), BX_FIELD(timeHide));
+            BX_FIELD(ImageWeapon2), BX_FIELD(PictureWeapon1), BX_FIELD(PictureWeapon2),
+            BX_FIELD(TextWeapon1), BX_FIELD(TextWeapon2), BX_FIELD(NameWeapon1),
+            BX_FIELD(NameWeapon2), BX_FIELD(TweenButtonWeapon1), BX_FIELD(TweenButtonWeapon2),
+            BX_FIELD(TweenTable), BX_FIELD(ButtonWeapon1), BX_FIELD(ButtonWeapon2),
+            BX_FIELD(ButtonClose), BX_FIELD(timeHide));
 
 void PopupChooseWeapon::Awake() {
   if (engine::Button* b = ButtonWeapon1.Get()) b->AddListener([this] { OnButtonSelect(0); }, this);
@@ -58,6 +60,10 @@ void PopupChooseWeapon::SetWeaponInfo(const ItemSkinData& first, const ItemSkinD
   weaponInfo2 = second;
   if (engine::Text* t = NameWeapon1.Get()) t->SetText(WeaponName(first));
   if (engine::Text* t = NameWeapon2.Get()) t->SetText(WeaponName(second));
+  if (ItemPictures* pictures = ItemPictures::Instance) {
+    pictures->Show(PictureWeapon1.Get(), first);
+    pictures->Show(PictureWeapon2.Get(), second);
+  }
 }
 
 void PopupChooseWeapon::SetStat(float stat) {

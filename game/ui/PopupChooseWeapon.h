@@ -10,6 +10,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "game/economy/ItemSkinData.h"
 #include "game/ui/UITweenFade.h"
@@ -23,10 +24,11 @@ class PopupChooseWeapon : public engine::Behaviour {
   static constexpr engine::InstanceOf<PopupChooseWeapon> Instance{};
 
   engine::Ref<engine::SceneNode> background;
-  // The weapons' icons. Pictures are flat shapes here, so the name under each
-  // icon tells the weapons apart.
+  // The weapons' medallions, and on each the weapon's own picture (ItemPictures).
   engine::Ref<engine::Image> ImageWeapon1;
   engine::Ref<engine::Image> ImageWeapon2;
+  engine::Ref<engine::RawImage> PictureWeapon1;
+  engine::Ref<engine::RawImage> PictureWeapon2;
   engine::Ref<engine::Text> TextWeapon1;  // the bonus
   engine::Ref<engine::Text> TextWeapon2;
   engine::Ref<engine::Text> NameWeapon1;  // the weapon's name, from its picture's

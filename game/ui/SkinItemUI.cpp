@@ -7,6 +7,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/economy/DataManager.h"
+#include "game/ui/ItemPictures.h"
 #include "game/ui/ScreenActions.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UILuckyWheel.h"
@@ -14,9 +15,10 @@
 
 namespace game {
 
-BX_REGISTER(SkinItemUI, engine::Behaviour, BX_FIELD(Avatar), BX_FIELD(AvatarName), BX_FIELD(Frame),
-            BX_FIELD(ImageSelectOn), BX_FIELD(ImageSelectOff), BX_FIELD(ButtonCoin),
-            BX_FIELD(ButtonGem), BX_FIELD(ButtonReward), BX_FIELD(ButtonSpin), BX_FIELD(ButtonUse),
+BX_REGISTER(SkinItemUI, engine::Behaviour, BX_FIELD(Avatar), BX_FIELD(Picture),
+            BX_FIELD(AvatarName), BX_FIELD(Frame), BX_FIELD(ImageSelectOn),
+            BX_FIELD(ImageSelectOff), BX_FIELD(ButtonCoin), BX_FIELD(ButtonGem),
+            BX_FIELD(ButtonReward), BX_FIELD(ButtonSpin), BX_FIELD(ButtonUse),
             BX_FIELD(ButtonRemove), BX_FIELD(CoinText), BX_FIELD(GemText), BX_FIELD(RewardText),
             BX_FIELD(avatarColor));
 
@@ -85,8 +87,11 @@ void SkinItemUI::ReloadData() {
   ItemSkinData* entry = Entry();
   if (!entry) return;
   const ItemSkinData& e = *entry;
+  ItemPictures* pictures = ItemPictures::Instance;
+  if (engine::RawImage* picture = Picture.Get(); picture && pictures) pictures->Show(picture, e);
   if (engine::Image* avatar = Avatar.Get())
-    avatar->color = e.type == ItemSkinData::TypeSkin::SKIN ? e.SkinColor : avatarColor;
+    avatar->color = e.type == ItemSkinData::TypeSkin::SKIN && !(Picture && pictures) ? e.SkinColor
+                                                                                     : avatarColor;
   SetLabel(AvatarName, AvatarLabel(e.avatar));
   bool used = e.GetUsed();
   if (engine::Image* frame = Frame.Get()) frame->color = used ? ImageSelectOn : ImageSelectOff;

@@ -8,6 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "game/economy/UIShop.h"
 
@@ -18,7 +19,9 @@ class UIShopScreen;
 class SkinItemUI : public engine::Behaviour {
   BX_BEHAVIOUR(SkinItemUI)
  public:
-  engine::Ref<engine::Image> Avatar;
+  engine::Ref<engine::Image> Avatar;  // the box behind the picture
+  // The entry filmed from its own templates (ItemPictures); the box shows alone without it.
+  engine::Ref<engine::RawImage> Picture;
   engine::Ref<engine::Text> AvatarName;  // the entry's name under its picture
   engine::Ref<engine::Image> Frame;
   engine::Color ImageSelectOn{1, 0.85f, 0.3f, 1};
@@ -26,7 +29,7 @@ class SkinItemUI : public engine::Behaviour {
   engine::Ref<engine::Button> ButtonCoin, ButtonGem, ButtonReward, ButtonSpin, ButtonUse,
       ButtonRemove;
   engine::Ref<engine::Text> CoinText, GemText, RewardText;
-  // The picture's colour for entries without a colour of their own (a skin shows its colour).
+  // The box's colour; without a picture a skin's box shows the skin's own colour.
   engine::Color avatarColor{0.85f, 0.89f, 0.96f, 1};
 
   void Init(UIShopScreen* screen, UIShop* shop, UIShop::ItemList* itemSkinDatas,

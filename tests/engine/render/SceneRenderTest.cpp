@@ -205,6 +205,65 @@ TEST_F(SceneRenderTest, TextureCameraSizesFromContentAreKeptToUsableTextures) {
   EXPECT_EQ(cam->TargetPixelSize(), (engine::Vec2{4096, 1}));
 }
 
+// Keeps one picture of a switched-off camera, taken when a device comes and given back before
+// the device goes.
+struct StillPainter : engine::TexturePainter {
+  engine::RenderSystem* system = nullptr;
+  engine::Camera* camera = nullptr;
+  engine::Texture* picture = nullptr;
+  int painted = 0, released = 0;
+  void Paint(engine::RenderDevice& d) override {
+    if (picture) return;
+    picture = d.CreateRenderTarget(32, 32);
+    system->DrawCameraInto(*camera, *picture);
+    ++painted;
+  }
+  void ReleaseTextures(engine::RenderDevice& d) override {
+    d.DestroyTexture(picture);
+    picture = nullptr;
+    ++released;
+  }
+};
+
+TEST_F(SceneRenderTest, APainterFilmsASwitchedOffCameraOncePerDevice) {
+  auto& sys = world.System<engine::RenderSystem>();
+  Shape(PrimitiveShape::Box, {40, 0, 0}, {0, 1, 0});  // beside what the screen camera sees
+  engine::SceneNode* n = Node("Studio");
+  n->SetPosition({40, 0, -10});
+  auto* studio = n->AddComponent<engine::Camera>();
+  studio->orthographicSize = 1;
+  studio->backgroundColor = Color::Clear();
+  studio->SetEnabled(false);
+
+  StillPainter painter;
+  painter.system = &sys;
+  painter.camera = studio;
+  sys.AddPainter(&painter);
+  for (int i = 0; i < 3; ++i) Render();
+  EXPECT_EQ(painter.painted, 1);
+  ASSERT_NE(painter.picture, nullptr);
+  device->SetTarget(painter.picture);
+  const Color centre = Px(16, 16), corner = Px(0, 0);
+  device->SetTarget(nullptr);
+  EXPECT_GT(centre.g, 0.3f);  // the whole texture, not the camera's own 512 target
+  EXPECT_EQ(corner.a, 0.0f);
+  EXPECT_TRUE(IsBackground(100, 100));  // the switched-off camera never draws to the screen
+
+  // A new device gets its own picture; the old one went back with its device.
+  auto other = engine::RenderDevice::CreateOffscreen(100, 100);
+  ASSERT_NE(other, nullptr);
+  sys.SetDevice(other.get());
+  EXPECT_EQ(painter.released, 1);
+  EXPECT_EQ(painter.picture, nullptr);
+  Render();
+  EXPECT_EQ(painter.painted, 2);
+  sys.SetDevice(device.get());
+  EXPECT_EQ(painter.released, 2);
+  sys.RemovePainter(&painter);
+  Render();
+  EXPECT_EQ(painter.painted, 2);
+}
+
 struct FillOverlay : engine::OverlayDrawer {
   Color color;
   int order;
