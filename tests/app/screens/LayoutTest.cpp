@@ -2,8 +2,9 @@
 // loading bar, the start screen, play with its HUD, the level-complete panels, the shop's four
 // tabs, the lucky wheel before and after a spin, the settings, the rating prompt and the
 // weapon offer. On each, every text drawn is collected with the rectangle its glyphs covered,
-// and the check fails when two texts overlap, a text leaves its button or the screen, or a
-// text sits in the ad banner's strip (kept free at the bottom whether or not a banner shows).
+// and the check fails when two texts overlap, a text leaves its button or the screen, a text
+// sits in the ad banner's strip (kept free at the bottom whether or not a banner shows), or a
+// number or a title is not in the bold face with a dark outline.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -134,6 +135,18 @@ class LayoutTest : public testsupport::PlayTest {
       const std::string who = PathOf(s.text->Node()) + " \"" + s.text->text + "\" " + Show(s.rect);
       EXPECT_TRUE(Inside(s.rect, screen)) << who << " leaves the screen";
       EXPECT_LE(s.rect.y + s.rect.h, bannerTop + kSlack) << who << " is under the banner";
+      // Numbers and titles in the bold face with a dark outline (a tab's name is a button's
+      // label, not a title).
+      const bool number = s.text->text.find_first_of("0123456789") != std::string::npos;
+      const bool title = !s.button && (s.text->Node()->Name() == "Title" ||
+                                       (s.text->Node()->Parent() &&
+                                        s.text->Node()->Parent()->Name() == "Title"));
+      if (number || title) {
+        EXPECT_TRUE(s.text->bold) << who << " is a " << (number ? "number" : "title");
+        EXPECT_GT(s.text->outlineWidth, 0) << who << " has no outline";
+        const engine::Color o = s.text->outlineColor;
+        EXPECT_LT(o.r + o.g + o.b, 1.5f) << who << ": the outline is dark";
+      }
       if (s.button) {
         const Rect b = ScreenRect(s.button);
         EXPECT_TRUE(Inside(s.rect, b)) << who << " leaves its button " << s.button->Name() << " "
@@ -213,6 +226,7 @@ TEST_F(LayoutTest, TheLaunchTheShopTheWheelAndThePopupsReadCleanly) {
 }
 
 TEST_F(LayoutTest, PlayTheWeaponOfferAndBothEndsReadCleanly) {
+  engine::Prefs().SetInt("ShowPopupRate", 1);  // the rating prompt had its turn: its own check is above
   Launch(5);
   Advance(5);
   ASSERT_TRUE(game::PopupChooseWeapon::Instance->Init(25));
