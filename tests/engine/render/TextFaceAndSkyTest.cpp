@@ -132,6 +132,26 @@ TEST(SkyGradientTest, ADitheredGradientShowsNoBands) {
   EXPECT_GT(LongestFlatRun(*dev, 100, h), 30);
 }
 
+// Through SDL (a window, a render target): one dithered tile repeated across, no seams.
+TEST(SkyGradientTest, TheTiledPathIsDitheredToo) {
+  auto dev = RenderDevice::CreateOffscreen(64, 64);
+  ASSERT_NE(dev, nullptr);
+  engine::Texture* target = dev->CreateRenderTarget(200, 600);
+  ASSERT_NE(target, nullptr);
+  dev->SetTarget(target);
+  dev->Clear(Color::Black());
+  const Color top{0.478f, 0.725f, 0.925f, 1}, bottom{0.914f, 0.961f, 0.984f, 1};
+  dev->FillGradientRect({0, 0, 200, 600}, top, bottom);
+  for (int x0 : {0, 56, 120, 184}) EXPECT_LE(LongestFlatRun(*dev, x0, 600), 12) << "at x " << x0;
+  // Across a tile's edge the pattern carries on: the same row reads alike a period apart.
+  for (int y : {10, 300, 590})
+    EXPECT_EQ(dev->ReadPixel(RenderDevice::kGradientTile - 2, y).b,
+              dev->ReadPixel(RenderDevice::kGradientTile + 2, y).b)
+        << y;
+  EXPECT_GT(dev->ReadPixel(199, 599).b, 0.9f);  // the last, narrower tile is drawn
+  dev->SetTarget(nullptr);
+}
+
 TEST(SkyGradientTest, StaysInsideItsRectAndTheClip) {
   auto dev = RenderDevice::CreateOffscreen(100, 100);
   ASSERT_NE(dev, nullptr);

@@ -67,7 +67,7 @@ class ScreensLookTest : public ScreensTest {
       EXPECT_LE(r.y + r.h, 960 - 80) << name;
       for (std::size_t i = 0; i < b->Node()->ChildCount(); ++i)
         if (auto* t = b->Node()->Child(i)->GetComponent<engine::Text>()) {
-          const Vec2 drawn = device->MeasureText(t->text, t->DrawnFontSize() * 0.5f);
+          const Vec2 drawn = device->MeasureText(t->text, t->DrawnFontSize() * 0.5f, t->bold);
           EXPECT_LE(drawn.x, r.w) << name << " " << t->text;
         }
     }
