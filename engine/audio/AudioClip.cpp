@@ -1,9 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
-#include "engine/audio/AudioDevice.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/audio/AudioDevice.h"
 
 namespace engine {
 

@@ -191,9 +191,7 @@ void RenderDevice::FillGradientRect(Rect r, Color top, Color bottom) {
   // Through SDL: one dithered tile as tall as the rect, repeated across it.
   const int h = std::clamp(int(std::lround(r.h)), 1, 4096);
   const SDL_Color ct = detail::ToSdl(top), cb = detail::ToSdl(bottom);
-  auto same = [](SDL_Color a, SDL_Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-  };
+  auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
   if (!impl.gradient || impl.gradientHeight != h || !same(impl.gradientTop, ct) ||
       !same(impl.gradientBottom, cb)) {
     if (impl.gradient) SDL_DestroyTexture(impl.gradient);

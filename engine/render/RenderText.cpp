@@ -55,8 +55,8 @@ void Blit(detail::DeviceImpl& impl, const detail::PixelTarget* px, SDL_Texture* 
 
 // The whole width of a number laid out from its digits, outline included, and
 // the entries' height; false when a digit cannot be drawn.
-bool NumberSize(detail::TextCache& cache, std::string_view digits, int size, int outline,
-                bool bold, int& width, int& height) {
+bool NumberSize(detail::TextCache& cache, std::string_view digits, int size, int outline, bool bold,
+                int& width, int& height) {
   float pen = 0;
   int lastFill = 0;
   height = 0;

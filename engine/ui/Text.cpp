@@ -19,8 +19,8 @@ BX_ENUM_NAMES(TextAnchor, {"UpperLeft", TextAnchor::UpperLeft},
               {"LowerCenter", TextAnchor::LowerCenter}, {"LowerRight", TextAnchor::LowerRight});
 
 float Text::FitSize(RenderDevice& device, float ppu, Vec2 box) {
-  if (m_fitText == text && m_fitBold == bold && m_fitPixelsPerUnit == ppu && m_fitMin == minFontSize &&
-      m_fitMax == maxFontSize && m_fitBox == box)
+  if (m_fitText == text && m_fitBold == bold && m_fitPixelsPerUnit == ppu &&
+      m_fitMin == minFontSize && m_fitMax == maxFontSize && m_fitBox == box)
     return m_fitResult;
   m_fitText = text;
   m_fitBold = bold;

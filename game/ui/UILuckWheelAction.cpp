@@ -79,7 +79,8 @@ void UILuckWheelAction::KeepUpright(float wheelDegrees) {
   // A label's box turns with its node but its glyphs do not: turned with the wheel, a gift's
   // number and unit would slide sideways into each other.
   for (const auto& ref : uprightNodes)
-    if (engine::SceneNode* n = ref.Get()) n->SetLocalRotation(engine::Quat::Euler(0, 0, -wheelDegrees));
+    if (engine::SceneNode* n = ref.Get())
+      n->SetLocalRotation(engine::Quat::Euler(0, 0, -wheelDegrees));
 }
 
 }  // namespace game

@@ -24,7 +24,8 @@ void UILuckyWheel::Awake() {
   BindClick(rewardSpinButton, this, [this] { OnRewardSpin(); });
   BindClick(closeButton, this, [this] { OnClose(); });
   if (engine::Button* ad = rewardSpinButton.Get())
-    if (auto* rt = ad->Node()->GetComponent<engine::RectTransform>()) m_adSpinX = rt->anchoredPosition.x;
+    if (auto* rt = ad->Node()->GetComponent<engine::RectTransform>())
+      m_adSpinX = rt->anchoredPosition.x;
   m_countdown.reserve(countdownPrefix.size() + sizeof(CountdownText{}.text));
 }
 

@@ -38,7 +38,7 @@ class TextCache {
     int width = 0, height = 0;          // of the whole entry (outline included)
     int fillW = 0, fillH = 0, outlineW = 0, outlineH = 0;
     std::vector<std::uint8_t> fillMask, outlineMask;  // fillW x fillH, outlineW x outlineH
-    float advance = 0;  // pen step after the text, in pixels
+    float advance = 0;                                // pen step after the text, in pixels
     std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };

@@ -41,8 +41,8 @@ bool Overlap(const Rect& a, const Rect& b) {
          b.y + kSlack < a.y + a.h;
 }
 bool Inside(const Rect& in, const Rect& out) {
-  return in.x >= out.x - kSlack && in.y >= out.y - kSlack && in.x + in.w <= out.x + out.w + kSlack &&
-         in.y + in.h <= out.y + out.h + kSlack;
+  return in.x >= out.x - kSlack && in.y >= out.y - kSlack &&
+         in.x + in.w <= out.x + out.w + kSlack && in.y + in.h <= out.y + out.h + kSlack;
 }
 std::string Show(const Rect& r) {
   std::ostringstream s;
@@ -138,9 +138,9 @@ class LayoutTest : public testsupport::PlayTest {
       // Numbers and titles in the bold face with a dark outline (a tab's name is a button's
       // label, not a title).
       const bool number = s.text->text.find_first_of("0123456789") != std::string::npos;
-      const bool title = !s.button && (s.text->Node()->Name() == "Title" ||
-                                       (s.text->Node()->Parent() &&
-                                        s.text->Node()->Parent()->Name() == "Title"));
+      const bool title =
+          !s.button && (s.text->Node()->Name() == "Title" ||
+                        (s.text->Node()->Parent() && s.text->Node()->Parent()->Name() == "Title"));
       if (number || title) {
         EXPECT_TRUE(s.text->bold) << who << " is a " << (number ? "number" : "title");
         EXPECT_GT(s.text->outlineWidth, 0) << who << " has no outline";
@@ -149,8 +149,8 @@ class LayoutTest : public testsupport::PlayTest {
       }
       if (s.button) {
         const Rect b = ScreenRect(s.button);
-        EXPECT_TRUE(Inside(s.rect, b)) << who << " leaves its button " << s.button->Name() << " "
-                                       << Show(b);
+        EXPECT_TRUE(Inside(s.rect, b))
+            << who << " leaves its button " << s.button->Name() << " " << Show(b);
       }
     }
     for (std::size_t i = 0; i < shown.size(); ++i)
@@ -188,9 +188,10 @@ TEST_F(LayoutTest, TheLaunchTheShopTheWheelAndThePopupsReadCleanly) {
   shop->Show();
   Advance(1.5);
   Check("shop heads", {"ShopScreen", "HUD"});
-  const std::pair<const char*, engine::Button*> tabs[] = {{"shop skins", shop->skinTabButton.Get()},
-                                                         {"shop outfits", shop->costumeTabButton.Get()},
-                                                         {"shop weapons", shop->weaponTabButton.Get()}};
+  const std::pair<const char*, engine::Button*> tabs[] = {
+      {"shop skins", shop->skinTabButton.Get()},
+      {"shop outfits", shop->costumeTabButton.Get()},
+      {"shop weapons", shop->weaponTabButton.Get()}};
   for (const auto& [name, tab] : tabs) {
     Tap(tab);
     Advance(0.5);
@@ -226,7 +227,8 @@ TEST_F(LayoutTest, TheLaunchTheShopTheWheelAndThePopupsReadCleanly) {
 }
 
 TEST_F(LayoutTest, PlayTheWeaponOfferAndBothEndsReadCleanly) {
-  engine::Prefs().SetInt("ShowPopupRate", 1);  // the rating prompt had its turn: its own check is above
+  engine::Prefs().SetInt("ShowPopupRate",
+                         1);  // the rating prompt had its turn: its own check is above
   Launch(5);
   Advance(5);
   ASSERT_TRUE(game::PopupChooseWeapon::Instance->Init(25));

@@ -27,8 +27,8 @@ std::string SoundsDir() {
 TEST(HeadroomTest, ShippedSoundsPeakUnderTheCeilingWithoutClipping) {
   engine::AudioLibrary lib;
   ASSERT_GT(lib.LoadDirectory(SoundsDir()), 0);
-  for (const char* name : {"hit", "player_attack", "monster_attack", "player_hurt",
-                           "monster_hurt", "win", "click"}) {
+  for (const char* name :
+       {"hit", "player_attack", "monster_attack", "player_hurt", "monster_hurt", "win", "click"}) {
     const AudioClip* clip = lib.Find(name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_LE(clip->Peak(), kClipPeak + 1e-6f) << name;

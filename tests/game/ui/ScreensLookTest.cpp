@@ -228,9 +228,12 @@ TEST(FreeSpinCountdownTest, FormatsHoursMinutesAndSeconds) {
   const struct {
     int seconds;
     const char* text;
-  } cases[] = {{0, "0:00:00"}, {-5, "0:00:00"}, {59, "0:00:59"}, {61, "0:01:01"},
-               {5 * 3600, "5:00:00"}, {4 * 3600 + 59 * 60 + 59, "4:59:59"}, {100 * 3600, "100:00:00"}};
-  for (const auto& c : cases) EXPECT_STREQ(game::FormatCountdown(c.seconds).text, c.text) << c.seconds;
+  } cases[] = {{0, "0:00:00"},           {-5, "0:00:00"},
+               {59, "0:00:59"},          {61, "0:01:01"},
+               {5 * 3600, "5:00:00"},    {4 * 3600 + 59 * 60 + 59, "4:59:59"},
+               {100 * 3600, "100:00:00"}};
+  for (const auto& c : cases)
+    EXPECT_STREQ(game::FormatCountdown(c.seconds).text, c.text) << c.seconds;
 }
 
 }  // namespace
