@@ -16,6 +16,8 @@ class AudioClip {
   const std::string& Name() const { return m_name; }
   int SampleRate() const { return m_sampleRate; }
   const std::vector<float>& Samples() const { return m_samples; }
+  // The largest |sample| (what the mixer's headroom counts).
+  float Peak() const { return m_peak; }
   // Seconds.
   double Length() const { return m_sampleRate > 0 ? double(m_samples.size()) / m_sampleRate : 0.0; }
 
@@ -23,6 +25,7 @@ class AudioClip {
   std::string m_name;
   int m_sampleRate;
   std::vector<float> m_samples;  // -1..1
+  float m_peak = 0;
 };
 
 }  // namespace engine

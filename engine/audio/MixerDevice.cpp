@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/audio/AudioClip.h"
@@ -95,9 +96,25 @@ VoiceId MixerDevice::Play(const AudioClip& clip, float volume, bool loop, double
     Mix_HaltChannel(channel);
     return {};
   }
-  Mix_Volume(channel, ToMixVolume(volume));
   m_playing[channel] = chunk;
+  m_volume[channel] = volume;
+  m_peak[channel] = clip.Peak();
+  Rebalance();
   return {channel, ++m_generation[channel]};
+}
+
+void MixerDevice::Rebalance() {
+  for (int c = 0; c < kChannels; ++c) {
+    const bool on = m_playing[c] && Mix_Playing(c) && Mix_GetChunk(c) == m_playing[c];
+    m_budget.Set(std::size_t(c), on ? m_peak[c] * std::clamp(m_volume[c], 0.0f, 1.0f) : 0.0f);
+  }
+  const float scale = m_budget.Scale();
+  for (int c = 0; c < kChannels; ++c)
+    if (m_playing[c]) {
+      // Rounded down when scaled, so the sum stays inside the budget.
+      float v = std::clamp(m_volume[c], 0.0f, 1.0f) * scale;
+      Mix_Volume(c, scale < 1 ? static_cast<int>(v * MIX_MAX_VOLUME) : ToMixVolume(v));
+    }
 }
 
 bool MixerDevice::Owns(VoiceId v) const {
@@ -109,10 +126,13 @@ void MixerDevice::Stop(VoiceId voice) {
   if (!Owns(voice)) return;
   Mix_HaltChannel(voice.slot);
   m_playing[voice.slot] = nullptr;
+  m_budget.Clear(std::size_t(voice.slot));
 }
 
 void MixerDevice::SetVolume(VoiceId voice, float volume) {
-  if (Owns(voice)) Mix_Volume(voice.slot, ToMixVolume(volume));
+  if (!Owns(voice)) return;
+  m_volume[voice.slot] = volume;
+  Rebalance();
 }
 
 bool MixerDevice::IsPlaying(VoiceId voice, double /*now*/) const {
@@ -123,6 +143,7 @@ bool MixerDevice::IsPlaying(VoiceId voice, double /*now*/) const {
 void MixerDevice::StopAll() {
   Mix_HaltChannel(-1);
   m_playing.fill(nullptr);
+  m_budget.ClearAll();
 }
 
 void MixerDevice::PauseAll(bool paused) {

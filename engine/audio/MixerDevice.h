@@ -1,10 +1,12 @@
 #pragma once
 // Sound through SDL_mixer: one mixer channel per voice, clips converted to
-// the device's format once.
+// the device's format once. SDL_mixer adds channels with clamping, so the
+// voices share a headroom budget (Headroom.h) that keeps the sum from clipping.
 #include <array>
 #include <unordered_map>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/Headroom.h"
 
 struct Mix_Chunk;
 
@@ -33,10 +35,14 @@ class MixerDevice final : public AudioDevice {
   MixerDevice() = default;
   Mix_Chunk* ChunkFor(const AudioClip& clip);
   bool Owns(VoiceId voice) const;
+  // Every playing channel's volume again under the budget's scale.
+  void Rebalance();
 
   std::unordered_map<const AudioClip*, Mix_Chunk*> m_chunks;
   std::array<std::uint32_t, kChannels> m_generation{};
   std::array<Mix_Chunk*, kChannels> m_playing{};
+  std::array<float, kChannels> m_volume{}, m_peak{};  // as asked, and the clip's peak
+  VoiceBudget<kChannels> m_budget;
   int m_frequency = 0, m_channels = 0;
   std::uint16_t m_format = 0;
 };

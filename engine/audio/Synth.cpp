@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Headroom.h"
+
 namespace engine {
 
 float EnvelopeAt(const Envelope& e, float t, float length) {
@@ -84,7 +86,12 @@ std::vector<float> Synthesise(const SynthRecipe& recipe, std::uint32_t noiseSeed
       out[first + i] += v * p.gain * EnvelopeAt(p.envelope, t, p.duration);
     }
   }
-  for (float& s : out) s = std::clamp(s * recipe.gain, -1.0f, 1.0f);
+  // Parts that add up past the ceiling are scaled down together: clamping them would clip
+  // the sound's loudest moment (a hit's thud), and the mixer needs the rest as headroom.
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v * recipe.gain));
+  const float k = recipe.gain * (peak > kClipPeak ? kClipPeak / peak : 1.0f);
+  for (float& v : out) v = std::clamp(v * k, -kClipPeak, kClipPeak);
   return out;
 }
 

@@ -20,6 +20,7 @@ namespace detail {
 DeviceImpl::~DeviceImpl() {
   // RenderDevice's destructor has already freed `textures`.
   text.Flush();
+  if (gradient) SDL_DestroyTexture(gradient);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (surface) SDL_FreeSurface(surface);
 }
@@ -39,6 +40,7 @@ RenderDevice::RenderDevice(std::unique_ptr<DeviceImpl> impl) : m_impl(std::move(
   m_impl->text.SetRenderer(m_impl->renderer);
   m_impl->text.SetKeepMasks(m_impl->surface != nullptr);
   m_impl->text.SetFontPath(DefaultFontPath());
+  m_impl->text.SetFontPath(DefaultBoldFontPath(), true);
 }
 
 RenderDevice::~RenderDevice() {
@@ -320,9 +322,16 @@ void RenderDevice::Present() {
 }
 
 void RenderDevice::SetFontPath(const std::string& path) { m_impl->text.SetFontPath(path); }
+void RenderDevice::SetBoldFontPath(const std::string& path) {
+  m_impl->text.SetFontPath(path, true);
+}
 
+// The web build packs both files at these same paths (app/web/CMakeLists.txt).
 const char* RenderDevice::DefaultFontPath() {
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+const char* RenderDevice::DefaultBoldFontPath() {
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
 }  // namespace engine

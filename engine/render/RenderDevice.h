@@ -66,6 +66,7 @@ struct TextStyle {
   float outlineWidth = 0;  // pixels; 0 draws no outline
   Color outlineColor = Color::Black();
   float stretchX = 1;  // horizontal scale of the drawn text
+  bool bold = false;   // the bold face (titles and numbers)
 };
 
 class RenderDevice {
@@ -116,25 +117,33 @@ class RenderDevice {
                 float rotationDeg = 0);
   // An arrow inside rect pointing along directionDeg (0 right, 90 down).
   void FillArrow(Rect rect, float directionDeg, Color color);
+  // An opaque vertical gradient from `top` to `bottom` over rect, ordered-dithered so a
+  // slow gradient shows no steps of one colour level (a backdrop's sky).
+  void FillGradientRect(Rect rect, Color top, Color bottom);
+  static constexpr int kGradientTile = 64;  // pixels across one tile of the SDL path
 
   // Text on SDL_ttf. `pos` is the anchor the alignments refer to (Left/Top
   // puts the text's top-left corner there). Rendered strings are cached, so an
   // unchanged label costs no allocation per frame; colour is applied as a
-  // modulation and does not make new cache entries.
-  void DrawText(std::string_view utf8, Vec2 pos, const TextStyle& style);
-  void DrawText(std::string_view utf8, Vec2 pos, float pixelSize, Color color,
+  // modulation and does not make new cache entries. Each gives the rectangle the
+  // text covers, outline included (empty when nothing was drawn).
+  Rect DrawText(std::string_view utf8, Vec2 pos, const TextStyle& style);
+  Rect DrawText(std::string_view utf8, Vec2 pos, float pixelSize, Color color,
                 TextAlign align = TextAlign::Left, TextVAlign valign = TextVAlign::Top);
   // Aligns the text inside rect.
-  void DrawTextInRect(std::string_view utf8, Rect rect, const TextStyle& style);
-  Vec2 MeasureText(std::string_view utf8, float pixelSize);
+  Rect DrawTextInRect(std::string_view utf8, Rect rect, const TextStyle& style);
+  Vec2 MeasureText(std::string_view utf8, float pixelSize, bool bold = false);
   // Rendered strings held in the cache (for tests and diagnostics).
   std::size_t CachedTextCount() const;
   // Bytes the cache holds (textures and masks); bounded by its budget.
   std::size_t CachedTextBytes() const;
   static std::size_t TextCacheBudget();
-  // The font file; takes effect for text drawn afterwards. Default DejaVu Sans.
+  // The font files, regular and bold; take effect for text drawn afterwards.
+  // Default DejaVu Sans and DejaVu Sans Bold.
   void SetFontPath(const std::string& path);
+  void SetBoldFontPath(const std::string& path);
   static const char* DefaultFontPath();
+  static const char* DefaultBoldFontPath();
 
   // Textures.
   void DrawTexture(Texture* texture, Rect dst, Color tint = Color::White());

@@ -1,6 +1,8 @@
 // The shape helpers on top of FillPolygon / the triangle path.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/detail/DeviceImpl.h"
@@ -139,6 +141,82 @@ void RenderDevice::FillArrow(Rect r, float directionDeg, Color color) {
   Vec2 head[3] = {at(half - headLen, -wid * 0.5f), at(half, 0), at(half - headLen, wid * 0.5f)};
   FillPolygon(body, 4, color);
   FillPolygon(head, 3, color);
+}
+
+namespace {
+
+// A 4 x 4 ordered-dither threshold, in steps of 1/16 of a colour level around 0.
+constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+inline std::uint32_t Dithered(const float rgb[3], int x, int y) {
+  const float d = (kBayer[y & 3][x & 3] + 0.5f) / 16.0f;
+  std::uint32_t out = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    float v = std::floor(rgb[c] * 255.0f + d);
+    std::uint32_t b = v <= 0 ? 0u : v >= 255 ? 255u : std::uint32_t(v);
+    out |= b << (16 - 8 * c);
+  }
+  return out;
+}
+
+inline void Mix(Color top, Color bottom, float t, float rgb[3]) {
+  rgb[0] = top.r + (bottom.r - top.r) * t;
+  rgb[1] = top.g + (bottom.g - top.g) * t;
+  rgb[2] = top.b + (bottom.b - top.b) * t;
+}
+
+}  // namespace
+
+void RenderDevice::FillGradientRect(Rect r, Color top, Color bottom) {
+  if (!(r.w > 0) || !(r.h > 0)) return;
+  auto& impl = *m_impl;
+  if (impl.Direct()) {
+    detail::PixelTarget t = impl.Pixels();
+    SDL_FRect m = t.Map(SDL_FRect{r.x, r.y, r.w, r.h});
+    const int x0 = std::max(t.clip.x, int(std::lround(m.x)));
+    const int x1 = std::min(t.clip.x + t.clip.w, int(std::lround(m.x + m.w)));
+    const int y0 = std::max(t.clip.y, int(std::lround(m.y)));
+    const int y1 = std::min(t.clip.y + t.clip.h, int(std::lround(m.y + m.h)));
+    for (int y = y0; y < y1; ++y) {
+      float rgb[3];
+      Mix(top, bottom, std::clamp((float(y) + 0.5f - m.y) / m.h, 0.0f, 1.0f), rgb);
+      std::uint32_t* row = t.pixels + std::ptrdiff_t(y) * t.stride;
+      // The dither repeats every four pixels: four values fill the row.
+      std::uint32_t four[4];
+      for (int k = 0; k < 4; ++k) four[k] = Dithered(rgb, k, y);
+      for (int x = x0; x < x1; ++x) row[x] = four[x & 3];
+    }
+    return;
+  }
+  // Through SDL: one dithered tile as tall as the rect, repeated across it.
+  const int h = std::clamp(int(std::lround(r.h)), 1, 4096);
+  const SDL_Color ct = detail::ToSdl(top), cb = detail::ToSdl(bottom);
+  auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+  if (!impl.gradient || impl.gradientHeight != h || !same(impl.gradientTop, ct) ||
+      !same(impl.gradientBottom, cb)) {
+    if (impl.gradient) SDL_DestroyTexture(impl.gradient);
+    impl.gradient = SDL_CreateTexture(impl.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, kGradientTile, h);
+    if (!impl.gradient) return;
+    std::vector<std::uint32_t> px(std::size_t(kGradientTile) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+      float rgb[3];
+      Mix(top, bottom, (float(y) + 0.5f) / float(h), rgb);
+      for (int x = 0; x < kGradientTile; ++x)
+        px[std::size_t(y) * kGradientTile + std::size_t(x)] = Dithered(rgb, x, y);
+    }
+    SDL_UpdateTexture(impl.gradient, nullptr, px.data(), kGradientTile * 4);
+    SDL_SetTextureBlendMode(impl.gradient, SDL_BLENDMODE_NONE);
+    impl.gradientTop = ct;
+    impl.gradientBottom = cb;
+    impl.gradientHeight = h;
+  }
+  for (float x = r.x; x < r.x + r.w; x += float(kGradientTile)) {
+    const float w = std::min(float(kGradientTile), r.x + r.w - x);
+    SDL_Rect src{0, 0, int(std::lround(w)), h};
+    SDL_FRect dst{x, r.y, w, r.h};
+    if (src.w > 0) SDL_RenderCopyF(impl.renderer, impl.gradient, &src, &dst);
+  }
 }
 
 }  // namespace engine

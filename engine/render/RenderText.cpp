@@ -55,13 +55,13 @@ void Blit(detail::DeviceImpl& impl, const detail::PixelTarget* px, SDL_Texture* 
 
 // The whole width of a number laid out from its digits, outline included, and
 // the entries' height; false when a digit cannot be drawn.
-bool NumberSize(detail::TextCache& cache, std::string_view digits, int size, int outline,
+bool NumberSize(detail::TextCache& cache, std::string_view digits, int size, int outline, bool bold,
                 int& width, int& height) {
   float pen = 0;
   int lastFill = 0;
   height = 0;
   for (char ch : digits) {
-    const auto* e = cache.Get(std::string_view(&ch, 1), size, outline);
+    const auto* e = cache.Get(std::string_view(&ch, 1), size, outline, bold);
     if (!e) return false;
     lastFill = int(std::lround(pen)) + e->fillW;
     pen += e->advance;
@@ -73,7 +73,7 @@ bool NumberSize(detail::TextCache& cache, std::string_view digits, int size, int
 
 }  // namespace
 
-void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& style) {
+Rect RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& style) {
   // Straight into the surface the text is laid out in its pixels, rendered at
   // the size it shows at (sharper and cheaper than scaling a logical one).
   const bool direct = m_impl->Direct();
@@ -88,16 +88,16 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
   int outline =
       style.outlineWidth > 0 ? std::max(1, int(std::lround(style.outlineWidth * scale))) : 0;
   int pixels = PixelSize(size);
-  if (pixels <= 0) return;
+  if (pixels <= 0) return {};
   auto& cache = m_impl->text;
   const bool number = IsNumber(utf8);
   int width = 0, height = 0;
   const detail::TextCache::Entry* whole = nullptr;
   if (number) {
-    if (!NumberSize(cache, utf8, pixels, outline, width, height)) return;
+    if (!NumberSize(cache, utf8, pixels, outline, style.bold, width, height)) return {};
   } else {
-    whole = cache.Get(utf8, pixels, outline);
-    if (!whole) return;
+    whole = cache.Get(utf8, pixels, outline, style.bold);
+    if (!whole) return {};
     width = whole->width;
     height = whole->height;
   }
@@ -115,6 +115,10 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
                                                           : 0.0f);
   x = std::round(x);
   y = std::round(y);
+  // What is covered, in drawing coordinates.
+  const Rect covered = direct ? Rect{(x - target.offsetX) / scale, (y - target.offsetY) / scale,
+                                     w / scale, h / scale}
+                              : Rect{x, y, w, h};
   auto drawEntry = [&](const detail::TextCache::Entry& e, float ex, bool outlinePass) {
     if (outlinePass) {
       if (e.outlineTex)
@@ -129,55 +133,56 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
   if (whole) {
     drawEntry(*whole, x, true);
     drawEntry(*whole, x, false);
-    return;
+    return covered;
   }
   // Every outline first, then every fill, as one string draws. Each entry is
   // looked up again where it is drawn: a later lookup may evict an earlier one.
   for (bool outlinePass : {true, false}) {
     float pen = 0;
     for (char ch : utf8) {
-      const auto* e = cache.Get(std::string_view(&ch, 1), pixels, outline);
-      if (!e) return;
+      const auto* e = cache.Get(std::string_view(&ch, 1), pixels, outline, style.bold);
+      if (!e) return covered;
       drawEntry(*e, x + std::round(pen) * sx, outlinePass);  // glyphs on whole pixels
       pen += e->advance;
     }
   }
+  return covered;
 }
 
-void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, float pixelSize, Color color,
+Rect RenderDevice::DrawText(std::string_view utf8, Vec2 pos, float pixelSize, Color color,
                             TextAlign align, TextVAlign valign) {
   TextStyle s;
   s.size = pixelSize;
   s.color = color;
   s.align = align;
   s.valign = valign;
-  DrawText(utf8, pos, s);
+  return DrawText(utf8, pos, s);
 }
 
-void RenderDevice::DrawTextInRect(std::string_view utf8, Rect rect, const TextStyle& style) {
+Rect RenderDevice::DrawTextInRect(std::string_view utf8, Rect rect, const TextStyle& style) {
   Vec2 p{style.align == TextAlign::Center  ? rect.x + rect.w * 0.5f
          : style.align == TextAlign::Right ? rect.x + rect.w
                                            : rect.x,
          style.valign == TextVAlign::Middle   ? rect.y + rect.h * 0.5f
          : style.valign == TextVAlign::Bottom ? rect.y + rect.h
                                               : rect.y};
-  DrawText(utf8, p, style);
+  return DrawText(utf8, p, style);
 }
 
 std::size_t RenderDevice::CachedTextCount() const { return m_impl->text.Count(); }
 std::size_t RenderDevice::CachedTextBytes() const { return m_impl->text.Bytes(); }
 std::size_t RenderDevice::TextCacheBudget() { return detail::TextCache::kByteBudget; }
 
-Vec2 RenderDevice::MeasureText(std::string_view utf8, float pixelSize) {
+Vec2 RenderDevice::MeasureText(std::string_view utf8, float pixelSize, bool bold) {
   int size = PixelSize(pixelSize);
   if (size == 0) return {0, 0};
   float k = pixelSize / float(size);
   int width = 0, height = 0;
-  if (IsNumber(utf8) && NumberSize(m_impl->text, utf8, size, 0, width, height))
+  if (IsNumber(utf8) && NumberSize(m_impl->text, utf8, size, 0, bold, width, height))
     return {std::round(float(width) * k), std::round(float(height) * k)};
-  if (const auto* e = m_impl->text.Get(utf8, size, 0))
+  if (const auto* e = m_impl->text.Get(utf8, size, 0, bold))
     return {std::round(float(e->width) * k), std::round(float(e->height) * k)};
-  return m_impl->text.Measure(utf8, size) * k;
+  return m_impl->text.Measure(utf8, size, bold) * k;
 }
 
 }  // namespace engine

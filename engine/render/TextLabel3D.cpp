@@ -14,7 +14,7 @@ BX_ENUM_NAMES(TextVAlign, {"Top", TextVAlign::Top}, {"Middle", TextVAlign::Middl
 
 BX_REGISTER(TextLabel3D, Renderer, BX_FIELD(text), BX_FIELD(color), BX_FIELD(fontSize),
             BX_FIELD(alignment), BX_FIELD(verticalAlignment), BX_FIELD(outlineWidth),
-            BX_FIELD(outlineColor));
+            BX_FIELD(outlineColor), BX_FIELD(bold));
 
 void TextLabel3D::Draw(const CameraView& view, RenderDevice& device, RenderScratch&) {
   if (text.empty() || color.a <= 0.002f) return;
@@ -29,6 +29,7 @@ void TextLabel3D::Draw(const CameraView& view, RenderDevice& device, RenderScrat
   style.valign = verticalAlignment;
   style.outlineWidth = outlineWidth;
   style.outlineColor = outlineColor.WithAlpha(outlineColor.a * color.a);
+  style.bold = bold;
   style.stretchX = scale.y != 0 ? std::fabs(scale.x / scale.y) : 1.0f;
   device.DrawText(text, {s.x, s.y}, style);
 }

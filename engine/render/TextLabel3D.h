@@ -1,7 +1,7 @@
 #pragma once
 // Text placed in the world (the power numbers over the souls): drawn facing
 // the camera at its node's position, `fontSize` world units tall, scaled by
-// the node's scale (x stretches it).
+// the node's scale (x stretches it). Bold unless content says otherwise.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +21,7 @@ class TextLabel3D : public Renderer {
   TextVAlign verticalAlignment = TextVAlign::Middle;
   float outlineWidth = 0;  // pixels
   Color outlineColor = Color::Black();
+  bool bold = true;  // world text is the power numbers, bold like every number
 
   void SetText(std::string_view t) {
     if (t != text) text.assign(t);

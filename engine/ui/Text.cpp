@@ -9,7 +9,7 @@
 namespace engine {
 
 BX_REGISTER(Text, Graphic, BX_FIELD(text), BX_FIELD(fontSize), BX_FIELD(alignment),
-            BX_FIELD(outlineColor), BX_FIELD(outlineWidth), BX_FIELD(bestFit),
+            BX_FIELD(outlineColor), BX_FIELD(outlineWidth), BX_FIELD(bold), BX_FIELD(bestFit),
             BX_FIELD(minFontSize), BX_FIELD(maxFontSize));
 
 BX_ENUM_NAMES(TextAnchor, {"UpperLeft", TextAnchor::UpperLeft},
@@ -19,10 +19,11 @@ BX_ENUM_NAMES(TextAnchor, {"UpperLeft", TextAnchor::UpperLeft},
               {"LowerCenter", TextAnchor::LowerCenter}, {"LowerRight", TextAnchor::LowerRight});
 
 float Text::FitSize(RenderDevice& device, float ppu, Vec2 box) {
-  if (m_fitText == text && m_fitPixelsPerUnit == ppu && m_fitMin == minFontSize &&
-      m_fitMax == maxFontSize && m_fitBox == box)
+  if (m_fitText == text && m_fitBold == bold && m_fitPixelsPerUnit == ppu &&
+      m_fitMin == minFontSize && m_fitMax == maxFontSize && m_fitBox == box)
     return m_fitResult;
   m_fitText = text;
+  m_fitBold = bold;
   m_fitPixelsPerUnit = ppu;
   m_fitMin = minFontSize;
   m_fitMax = maxFontSize;
@@ -33,7 +34,7 @@ float Text::FitSize(RenderDevice& device, float ppu, Vec2 box) {
   int lo = whole(minFontSize);
   int hi = std::max(lo, whole(maxFontSize));
   auto fits = [&](int size) {
-    Vec2 m = device.MeasureText(text, size * ppu);
+    Vec2 m = device.MeasureText(text, size * ppu, bold);
     return m.x <= box.x + 0.5f && m.y <= box.y + 0.5f;
   };
   if (!fits(lo)) {
@@ -76,7 +77,9 @@ void Text::Draw(const UiElement& e, RenderDevice& device, UiDrawScratch& /*scrat
   style.valign = static_cast<TextVAlign>(a / 3);
   style.outlineWidth = outlineWidth * ppu;
   style.outlineColor = outlineColor.WithAlpha(outlineColor.a * c.a);
-  device.DrawTextInRect(text, box, style);
+  style.bold = bold;
+  m_drawnRect = device.DrawTextInRect(text, box, style);
+  m_drawn = m_drawnRect.w > 0 && m_drawnRect.h > 0;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/RenderDevice.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   Color outlineColor = Color::Black();
   float outlineWidth = 0;  // UI units; 0 draws none
+  bool bold = false;       // titles and numbers
   bool bestFit = false;
   float minFontSize = 10;
   float maxFontSize = 80;
@@ -43,6 +45,10 @@ class Text : public Graphic {
 
   // The size in UI units it was last drawn at (fontSize without bestFit).
   float DrawnFontSize() const { return m_drawnSize; }
+  // The screen rectangle its glyphs covered when last drawn, outline included; nullptr when
+  // it drew nothing since ForgetDrawn (layout checks call that before a frame).
+  const Rect* DrawnRect() const { return m_drawn ? &m_drawnRect : nullptr; }
+  void ForgetDrawn() { m_drawn = false; }
 
   void Draw(const UiElement& element, RenderDevice& device, UiDrawScratch& scratch) override;
 
@@ -50,8 +56,11 @@ class Text : public Graphic {
   float FitSize(RenderDevice& device, float pixelsPerUnit, Vec2 boxPixels);
 
   float m_drawnSize = 0;
+  Rect m_drawnRect;
+  bool m_drawn = false;
   // Best fit is measured again only when one of these changes.
   std::string m_fitText;
+  bool m_fitBold = false;
   float m_fitPixelsPerUnit = 0, m_fitMin = 0, m_fitMax = 0, m_fitResult = 0;
   Vec2 m_fitBox;
 };

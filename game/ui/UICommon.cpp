@@ -119,6 +119,14 @@ void UICommon::HideForUIComplete() {
   HideLevelNote(true);
 }
 
+void UICommon::HideLevelRow() {
+  if (UITweenFade* t = TweenLevel.Get()) t->Hide(true);
+}
+
+void UICommon::ShowLevelRow() {
+  if (UITweenFade* t = TweenLevel.Get()) t->Show(true);
+}
+
 // ---- level row
 
 void UICommon::ReInitLevel() {

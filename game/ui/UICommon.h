@@ -46,6 +46,10 @@ class UICommon : public engine::Behaviour {
   void HideLevelNote(bool animation = true);
   // Before the level-complete panel: the level panel and the note go.
   void HideForUIComplete();
+  // The level row alone, under a panel whose title takes its place (shop, wheel); the coin
+  // and gem panels stay. Show brings it back.
+  void HideLevelRow();
+  void ShowLevelRow();
   void ReInitLevel();
 
   void SetCoin(float coin, bool animation = true);

@@ -17,6 +17,7 @@ BX_REGISTER(UILuckWheelAction, engine::Behaviour, BX_FIELD(Wheel), BX_FIELD(Sele
 
 void UILuckWheelAction::Init() {
   angleOfOneGift = numberOfGift > 0 ? CIRCLE / static_cast<float>(numberOfGift) : CIRCLE;
+  if (engine::SceneNode* wheel = Wheel.Get()) KeepUpright(wheel->LocalRotation().EulerAngles().z);
 }
 
 float UILuckWheelAction::RestAngle(int index) const {
@@ -71,6 +72,15 @@ void UILuckWheelAction::Land() {
 void UILuckWheelAction::SetWheelAngle(float degrees) {
   if (engine::SceneNode* wheel = Wheel.Get())
     wheel->SetLocalRotation(engine::Quat::Euler(0, 0, degrees));
+  KeepUpright(degrees);
+}
+
+void UILuckWheelAction::KeepUpright(float wheelDegrees) {
+  // A label's box turns with its node but its glyphs do not: turned with the wheel, a gift's
+  // number and unit would slide sideways into each other.
+  for (const auto& ref : uprightNodes)
+    if (engine::SceneNode* n = ref.Get())
+      n->SetLocalRotation(engine::Quat::Euler(0, 0, -wheelDegrees));
 }
 
 }  // namespace game

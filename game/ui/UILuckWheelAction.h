@@ -43,12 +43,14 @@ class UILuckWheelAction : public engine::Behaviour {
   float AngleOfOneGift() const { return angleOfOneGift; }
   // The wheel's resting angle for an index, in degrees (0..360).
   float RestAngle(int index) const;
+  // Turns the wheel to an angle, its upright nodes turned back to stay level.
+  void SetWheelAngle(float degrees);
 
   void Awake() override { Init(); }
 
  private:
   engine::Routine RotateWheel();
-  void SetWheelAngle(float degrees);
+  void KeepUpright(float wheelDegrees);
   void Land();
 
   float angleOfOneGift = 45;

@@ -4,6 +4,7 @@
 #include "engine/input/BackKey.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/store/PrefsStore.h"
+#include "engine/ui/RectTransform.h"
 #include "game/economy/DataManager.h"
 #include "game/framework/GameStore.h"
 #include "game/ui/FreeSpinTimer.h"
@@ -15,13 +16,30 @@ namespace game {
 
 BX_REGISTER(UILuckyWheel, engine::Behaviour, BX_FIELD(luckyWheel), BX_FIELD(TweenBackground),
             BX_FIELD(ButtonFreeSpin), BX_FIELD(Notice), BX_FIELD(freeSpinButton),
-            BX_FIELD(rewardSpinButton), BX_FIELD(closeButton), BX_FIELD(noticeRefreshSeconds),
-            BX_FIELD(showOnStart));
+            BX_FIELD(rewardSpinButton), BX_FIELD(closeButton), BX_FIELD(freeSpinCountdown),
+            BX_FIELD(countdownPrefix), BX_FIELD(noticeRefreshSeconds), BX_FIELD(showOnStart));
 
 void UILuckyWheel::Awake() {
   BindClick(freeSpinButton, this, [this] { OnSpinFree(); });
   BindClick(rewardSpinButton, this, [this] { OnRewardSpin(); });
   BindClick(closeButton, this, [this] { OnClose(); });
+  if (engine::Button* ad = rewardSpinButton.Get())
+    if (auto* rt = ad->Node()->GetComponent<engine::RectTransform>())
+      m_adSpinX = rt->anchoredPosition.x;
+  m_countdown.reserve(countdownPrefix.size() + sizeof(CountdownText{}.text));
+}
+
+void UILuckyWheel::Update() {
+  // The countdown ticks once a wall-clock second while it shows; its end brings the button back.
+  // Counted from the last check, so the store is read again only when the wait is over.
+  if (!m_shown || m_freeAvailable || m_spinActive) return;
+  const std::time_t now = Now();
+  if (now == m_countdownAt) return;
+  m_secondsLeft = static_cast<int>(m_freeAt - now);
+  if (m_secondsLeft <= 0)
+    InitSpinFree();
+  else
+    ShowCountdown();
 }
 
 void UILuckyWheel::Start() {
@@ -57,6 +75,7 @@ void UILuckyWheel::OnOpen() {
 void UILuckyWheel::Show() {
   InitSpinFree();
   m_shown = true;
+  if (UICommon* hud = UICommon::Instance) hud->HideLevelRow();  // the card covers it
   if (UITweenFade* fade = TweenBackground.Get()) fade->Show();
   if (!m_backKey)
     m_backKey = engine::BackKey().Add([this] {
@@ -77,11 +96,14 @@ void UILuckyWheel::Hide() {
   // Landing now grants the gift and clears the spin flag through the spin's own ending; the
   // fade below would otherwise drop the turning routine with the panel, gift and all.
   if (UILuckWheelAction* wheel = luckyWheel.Get()) wheel->Finish();
+  const bool wasShown = m_shown;
   m_spinActive = false;
   m_shown = false;
   if (m_backKey) engine::BackKey().Remove(m_backKey);
   m_backKey = 0;
   if (UITweenFade* fade = TweenBackground.Get()) fade->Hide();
+  if (wasShown)
+    if (UICommon* hud = UICommon::Instance) hud->ShowLevelRow();
 }
 
 void UILuckyWheel::OnSpinFree() {
@@ -120,7 +142,7 @@ void UILuckyWheel::OnFreeSpinEnded(int index) {
     scope.Commit();
   }
   m_spinActive = false;
-  ShowFreeSpinButton(false);
+  InitSpinFree();  // the wait starts now: the countdown shows
 }
 
 void UILuckyWheel::OnAdSpinEnded(int index) {
@@ -166,6 +188,8 @@ void UILuckyWheel::InitSpinFree() {
   }
   // A free spin under way keeps its button down: the stored time is written only when it
   // lands, so the check alone would bring the button back mid-turn.
+  m_secondsLeft = check.restamp ? kFreeSpinWaitSeconds : check.secondsLeft;
+  m_freeAt = Now() + m_secondsLeft;
   ShowFreeSpinButton(check.available && !m_spinActive);
 }
 
@@ -173,6 +197,31 @@ void UILuckyWheel::ShowFreeSpinButton(bool available) {
   m_freeAvailable = available;
   if (engine::SceneNode* button = ButtonFreeSpin.Get()) button->SetActive(available);
   if (engine::SceneNode* notice = Notice.Get()) notice->SetActive(available);
+  LayOutSpinRow();
+}
+
+void UILuckyWheel::LayOutSpinRow() {
+  const bool freeShown = ButtonFreeSpin && ButtonFreeSpin->ActiveSelf();
+  if (engine::Button* ad = rewardSpinButton.Get())
+    if (auto* rt = ad->Node()->GetComponent<engine::RectTransform>()) {
+      engine::Vec2 at = rt->anchoredPosition;
+      at.x = freeShown ? m_adSpinX : 0;
+      if (!(at == rt->anchoredPosition)) rt->anchoredPosition = at;
+    }
+  ShowCountdown();
+}
+
+void UILuckyWheel::ShowCountdown() {
+  engine::Text* label = freeSpinCountdown.Get();
+  if (!label) return;
+  // Mid-spin the wait has not started yet: no countdown until the spin lands.
+  const bool waiting = !m_freeAvailable && !m_spinActive && m_secondsLeft > 0;
+  label->Node()->SetActive(waiting);
+  m_countdownAt = Now();
+  if (!waiting) return;
+  m_countdown.assign(countdownPrefix);
+  m_countdown.append(FormatCountdown(m_secondsLeft).text);
+  label->SetText(m_countdown);
 }
 
 }  // namespace game

@@ -5,12 +5,14 @@
 // shows). The behaviour sits on a node that stays active; the panel it fades is a child.
 #include <ctime>
 #include <functional>
+#include <string>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ui/UILuckWheelAction.h"
 #include "game/ui/UITweenFade.h"
 
@@ -31,6 +33,10 @@ class UILuckyWheel : public engine::Behaviour {
   engine::Ref<engine::Button> freeSpinButton;
   engine::Ref<engine::Button> rewardSpinButton;
   engine::Ref<engine::Button> closeButton;
+  // Shown while the free spin waits, its text `countdownPrefix` and the time left ("4:59:59");
+  // the ad-spin button then moves to the middle of its row, where the pair was centred.
+  engine::Ref<engine::Text> freeSpinCountdown;
+  std::string countdownPrefix = "FREE SPIN IN ";
   float noticeRefreshSeconds = 60;
   // Opens the panel on its first frame (for a look at it without the start screen).
   bool showOnStart = false;
@@ -52,6 +58,8 @@ class UILuckyWheel : public engine::Behaviour {
   bool IsSpinning() const { return m_spinActive; }
   // Whether the free spin was available at the last check (what the marker shows).
   bool FreeSpinAvailable() const { return m_freeAvailable; }
+  // Seconds until the free spin comes back at the last check (0 when available).
+  int FreeSpinSecondsLeft() const { return m_secondsLeft; }
   // The gift of an index: coins, gems, or neither.
   struct Gift {
     float coins = 0;
@@ -61,6 +69,7 @@ class UILuckyWheel : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -68,12 +77,19 @@ class UILuckyWheel : public engine::Behaviour {
   void OnFreeSpinEnded(int index);
   void OnAdSpinEnded(int index);
   void ShowFreeSpinButton(bool available);
+  void LayOutSpinRow();
+  void ShowCountdown();
   std::time_t Now() const;
 
   bool m_spinActive = false;
   bool m_freeAvailable = false;
   bool m_shown = false;
   int m_backKey = 0;
+  int m_secondsLeft = 0;
+  std::time_t m_freeAt = 0;       // when the free spin comes back, at the last check
+  std::time_t m_countdownAt = 0;  // the wall-clock second the countdown was last written for
+  float m_adSpinX = 0;            // the ad-spin button's place beside the free one
+  std::string m_countdown;        // reused: the countdown's text is rewritten every second
 };
 
 }  // namespace game

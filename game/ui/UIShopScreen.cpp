@@ -166,6 +166,7 @@ void UIShopScreen::Show() {
   FindAvatarCamera();
   StopRoutine(m_hideBackground);
   m_shown = true;
+  if (UICommon* hud = UICommon::Instance) hud->HideLevelRow();  // the title stands there
   if (engine::SceneNode* bg = background.Get()) bg->SetActive(true);
   for (auto* t : {&TweenTable, &TweenButtonBack, &TweenButtonRewardCoin})
     if (UITweenMove* tween = t->Get()) tween->Show();

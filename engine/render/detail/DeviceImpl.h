@@ -32,12 +32,13 @@ class TextCache {
   struct Entry {
     std::string text;
     int size = 0, outline = 0;
+    bool bold = false;
     SDL_Texture* fill = nullptr;
     SDL_Texture* outlineTex = nullptr;  // larger by the outline on each side
     int width = 0, height = 0;          // of the whole entry (outline included)
     int fillW = 0, fillH = 0, outlineW = 0, outlineH = 0;
     std::vector<std::uint8_t> fillMask, outlineMask;  // fillW x fillH, outlineW x outlineH
-    float advance = 0;  // pen step after the text, in pixels
+    float advance = 0;                                // pen step after the text, in pixels
     std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };
@@ -50,10 +51,10 @@ class TextCache {
   void SetRenderer(SDL_Renderer* r) { m_renderer = r; }
   // Whether entries made from now on keep their masks.
   void SetKeepMasks(bool keep) { m_keepMasks = keep; }
-  void SetFontPath(const std::string& path);
+  void SetFontPath(const std::string& path, bool bold = false);
   // nullptr when the text cannot be drawn (empty, no font).
-  const Entry* Get(std::string_view text, int size, int outline);
-  Vec2 Measure(std::string_view text, int size);
+  const Entry* Get(std::string_view text, int size, int outline, bool bold = false);
+  Vec2 Measure(std::string_view text, int size, bool bold = false);
   void NextFrame() { ++m_frame; }
   std::size_t Count() const { return m_entries.size(); }
   std::size_t Bytes() const { return m_bytes; }
@@ -61,7 +62,7 @@ class TextCache {
   void Flush();
 
  private:
-  TTF_Font* Font(int size, int outline);
+  TTF_Font* Font(int size, int outline, bool bold);
   void CloseFonts();
   void Release(Entry& e);
   const char* Terminated(std::string_view text);
@@ -69,15 +70,17 @@ class TextCache {
   void EvictFor(std::size_t bytes);
 
   SDL_Renderer* m_renderer = nullptr;
-  std::string m_fontPath;
-  bool m_fontFailed = false;
+  // Regular [0] and bold [1]: each fails on its own, so a missing bold file
+  // leaves the regular text drawn.
+  std::string m_fontPath[2];
+  bool m_fontFailed[2] = {false, false};
   bool m_ttfStarted = false;
   bool m_keepMasks = false;
   struct FontSlot {
     TTF_Font* font = nullptr;
     int size = 0, outline = 0;
   };
-  FontSlot m_fillFont, m_outlineFont;
+  FontSlot m_fillFont[2], m_outlineFont[2];
   std::unordered_multimap<std::uint64_t, Entry> m_entries;
   std::string m_scratch;
   std::uint64_t m_frame = 0;
@@ -99,6 +102,11 @@ struct DeviceImpl {
   SDL_Rect clip{0, 0, 0, 0};
   std::vector<std::unique_ptr<Texture>> textures;
   TextCache text;
+  // The last dithered gradient drawn through SDL (a window or a render target), one tile
+  // wide, made again only when its colours or height change.
+  SDL_Texture* gradient = nullptr;
+  SDL_Color gradientTop{0, 0, 0, 0}, gradientBottom{0, 0, 0, 0};
+  int gradientHeight = 0;
   // Reused buffers so steady drawing allocates nothing.
   std::vector<SDL_Vertex> verts;
   std::vector<int> indices;

@@ -8,9 +8,10 @@ namespace engine::detail {
 
 namespace {
 
-std::uint64_t KeyOf(std::string_view text, int size, int outline) {
+std::uint64_t KeyOf(std::string_view text, int size, int outline, bool bold) {
   std::uint64_t h = std::hash<std::string_view>{}(text);
-  return h ^ (std::uint64_t(size) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(outline) << 48);
+  return h ^ (std::uint64_t(size) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(outline) << 48) ^
+         (bold ? 0xB01Dull << 32 : 0);
 }
 
 bool HasNewline(std::string_view s) { return s.find('\n') != std::string_view::npos; }
@@ -68,33 +69,35 @@ void TextCache::EvictFor(std::size_t bytes) {
   }
 }
 
-void TextCache::SetFontPath(const std::string& path) {
-  if (path == m_fontPath) return;
+void TextCache::SetFontPath(const std::string& path, bool bold) {
+  const int f = bold ? 1 : 0;
+  if (path == m_fontPath[f]) return;
   Flush();
   CloseFonts();
-  m_fontPath = path;
-  m_fontFailed = false;
+  m_fontPath[f] = path;
+  m_fontFailed[f] = false;
 }
 
-TTF_Font* TextCache::Font(int size, int outline) {
-  if (m_fontFailed) return nullptr;
+TTF_Font* TextCache::Font(int size, int outline, bool bold) {
+  const int f = bold ? 1 : 0;
+  if (m_fontFailed[f]) return nullptr;
   if (!m_ttfStarted) {
     if (TTF_Init() != 0) {
       Log::Error(std::string("Text: cannot start SDL_ttf: ") + TTF_GetError());
-      m_fontFailed = true;
+      m_fontFailed[0] = m_fontFailed[1] = true;
       return nullptr;
     }
     m_ttfStarted = true;
   }
-  // One font for fills and one for outlines, resized as asked: opening a font
-  // per size would read the file again for every size a tween passes through.
-  FontSlot& slot = outline > 0 ? m_outlineFont : m_fillFont;
+  // One font for fills and one for outlines per face, resized as asked: opening
+  // a font per size would read the file again for every size a tween passes through.
+  FontSlot& slot = outline > 0 ? m_outlineFont[f] : m_fillFont[f];
   if (!slot.font) {
-    slot.font = TTF_OpenFont(m_fontPath.c_str(), size);
+    slot.font = TTF_OpenFont(m_fontPath[f].c_str(), size);
     if (!slot.font) {
       // Once: text then draws nothing, but layout still gets sizes from Measure.
-      Log::Error("Text: cannot open font " + m_fontPath + ": " + TTF_GetError());
-      m_fontFailed = true;
+      Log::Error("Text: cannot open font " + m_fontPath[f] + ": " + TTF_GetError());
+      m_fontFailed[f] = true;
       return nullptr;
     }
     TTF_SetFontHinting(slot.font, TTF_HINTING_LIGHT);
@@ -109,7 +112,7 @@ TTF_Font* TextCache::Font(int size, int outline) {
 }
 
 void TextCache::CloseFonts() {
-  for (FontSlot* slot : {&m_fillFont, &m_outlineFont}) {
+  for (FontSlot* slot : {&m_fillFont[0], &m_outlineFont[0], &m_fillFont[1], &m_outlineFont[1]}) {
     if (slot->font) TTF_CloseFont(slot->font);
     *slot = FontSlot{};
   }
@@ -120,19 +123,19 @@ const char* TextCache::Terminated(std::string_view text) {
   return m_scratch.c_str();
 }
 
-const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outline) {
+const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outline, bool bold) {
   if (text.empty() || size <= 0 || !m_renderer) return nullptr;
-  std::uint64_t key = KeyOf(text, size, outline);
+  std::uint64_t key = KeyOf(text, size, outline, bold);
   auto range = m_entries.equal_range(key);
   for (auto it = range.first; it != range.second; ++it) {
     Entry& e = it->second;
-    if (e.size == size && e.outline == outline && e.text == text) {
+    if (e.size == size && e.outline == outline && e.bold == bold && e.text == text) {
       e.lastUsed = m_frame;
       return &e;
     }
   }
 
-  TTF_Font* font = Font(size, 0);
+  TTF_Font* font = Font(size, 0, bold);
   if (!font) return nullptr;
   const char* s = Terminated(text);
   const SDL_Color white{255, 255, 255, 255};
@@ -145,7 +148,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
   if (!fill) return nullptr;
   SDL_Surface* outl = nullptr;
   if (outline > 0) {
-    if (TTF_Font* of = Font(size, outline)) outl = render(of);
+    if (TTF_Font* of = Font(size, outline, bold)) outl = render(of);
   }
 
   // A texture's four bytes a pixel, and the mask's one when it is kept.
@@ -167,6 +170,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
   }
   e.text.assign(text.data(), text.size());
   e.size = size;
+  e.bold = bold;
   e.outline = outl ? outline : 0;
   e.fill = SDL_CreateTextureFromSurface(m_renderer, fill);
   e.fillW = fill->w;
@@ -201,9 +205,9 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
   return &it->second;
 }
 
-Vec2 TextCache::Measure(std::string_view text, int size) {
+Vec2 TextCache::Measure(std::string_view text, int size, bool bold) {
   if (text.empty() || size <= 0) return {0, 0};
-  TTF_Font* font = Font(size, 0);
+  TTF_Font* font = Font(size, 0, bold);
   if (!font) return {0.55f * float(size) * float(text.size()), float(size)};
   float width = 0;
   int lines = 0;

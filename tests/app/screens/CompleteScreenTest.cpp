@@ -455,7 +455,7 @@ TEST_F(CompleteScreenTest, BothPanelsFitTheScreenAt540x960) {
       SCOPED_TRACE(path);
       auto* t = world.Find(path)->GetComponent<engine::Text>();
       const Box box = ScreenBox(world, path);
-      const Vec2 drawn = device->MeasureText(t->text, t->DrawnFontSize() * 0.5f);
+      const Vec2 drawn = device->MeasureText(t->text, t->DrawnFontSize() * 0.5f, t->bold);
       EXPECT_LE(drawn.x, box.x1 - box.x0 + 1) << t->text;
       EXPECT_LE(drawn.y, box.y1 - box.y0 + 1) << t->text;
     }

@@ -103,7 +103,7 @@ TEST_F(HudSceneTest, ShownHudReadsAtPhoneSize) {
   Frames(1);
   const engine::Text* count = hud->CoinText.Get();
   const Rect box = ScreenRect("HUD/CoinPanel/Count");
-  const Vec2 drawn = device->MeasureText(count->text, count->DrawnFontSize() * 0.5f);
+  const Vec2 drawn = device->MeasureText(count->text, count->DrawnFontSize() * 0.5f, count->bold);
   EXPECT_LE(drawn.x, box.w + 1);
   hud->SetCoin(1250, false);
   Frames(1);

@@ -72,7 +72,7 @@ class PopupScreensLookTest : public screentest::ScreenTest {
       if (auto* t = n->GetComponent<engine::Text>(); t && !t->text.empty()) {
         const Rect box = ScreenRect(n);
         const float size = t->bestFit ? t->DrawnFontSize() : t->fontSize;
-        const engine::Vec2 drawn = device->MeasureText(t->text, size * 0.5f);
+        const engine::Vec2 drawn = device->MeasureText(t->text, size * 0.5f, t->bold);
         EXPECT_LE(drawn.x, box.w + 1) << n->Name() << " \"" << t->text << "\"";
       }
     });

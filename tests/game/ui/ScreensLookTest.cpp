@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "game/ui/FreeSpinTimer.h"
 
 using engine::Rect;
 using engine::Vec2;
@@ -66,7 +67,7 @@ class ScreensLookTest : public ScreensTest {
       EXPECT_LE(r.y + r.h, 960 - 80) << name;
       for (std::size_t i = 0; i < b->Node()->ChildCount(); ++i)
         if (auto* t = b->Node()->Child(i)->GetComponent<engine::Text>()) {
-          const Vec2 drawn = device->MeasureText(t->text, t->DrawnFontSize() * 0.5f);
+          const Vec2 drawn = device->MeasureText(t->text, t->DrawnFontSize() * 0.5f, t->bold);
           EXPECT_LE(drawn.x, r.w) << name << " " << t->text;
         }
     }
@@ -154,6 +155,100 @@ TEST_F(ScreensLookTest, WheelReadsAtPhoneSizeAndStopsOnTheGiftGranted) {
   } else {
     EXPECT_NEAR(c.r, c.b, 0.2f);
   }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// At every angle the wheel may show (each resting angle and the ones between), each gift's
+// number and its unit are drawn one above the other, never over each other.
+TEST_F(ScreensLookTest, AGiftsUnitNeverCoversItsNumberAtAnyAngle) {
+  Load();
+  ShowHud();
+  wheel->Show();
+  Advance(1);
+  game::UILuckWheelAction* action = wheel->luckyWheel.Get();
+  std::vector<float> angles = {0, 10, 22.5f, 45, 67.5f, 90, 135, 180, 200, 225, 270, 300, 315};
+  for (int index = 1; index <= 8; ++index) angles.push_back(action->RestAngle(index));
+  engine::SceneNode* wheelNode = action->Wheel.Get();
+  for (float angle : angles) {
+    action->SetWheelAngle(angle);
+    LayoutAll();
+    Draw();
+    int pairs = 0;
+    for (std::size_t c = 0; c < wheelNode->ChildCount(); ++c) {
+      engine::SceneNode* gift = wheelNode->Child(c);
+      engine::SceneNode* value = gift->Find("Value");
+      engine::SceneNode* unit = gift->Find("Unit");
+      if (!value || !unit) continue;
+      const Rect* v = value->GetComponent<engine::Text>()->DrawnRect();
+      const Rect* u = unit->GetComponent<engine::Text>()->DrawnRect();
+      ASSERT_TRUE(v && u) << gift->Name();
+      EXPECT_FALSE(Overlap(*v, *u)) << gift->Name() << " at " << angle << " degrees";
+      EXPECT_LT(v->y + v->h * 0.5f, u->y) << gift->Name() << " at " << angle << ": unit below";
+      ++pairs;
+    }
+    EXPECT_EQ(pairs, 6);
+  }
+}
+
+// After the free spin the ad-spin button stands alone in the middle of the row, with the time
+// to the next free spin above it, counting down; when the wait is over the pair comes back.
+TEST_F(ScreensLookTest, AfterAFreeSpinTheRowIsCentredAndCountsDown) {
+  Load();
+  ShowHud();
+  wheel->Show();
+  Advance(1);
+  engine::SceneNode* card = world.Find("WheelScreen/Panel/Card");
+  engine::SceneNode* ad = wheel->rewardSpinButton->Node();
+  engine::Text* countdown = wheel->freeSpinCountdown.Get();
+  ASSERT_NE(countdown, nullptr);
+  LayoutAll();
+  const float middle = ScreenRect(card).Center().x;
+  EXPECT_FALSE(countdown->Node()->ActiveInHierarchy());
+  EXPECT_GT(ScreenRect(ad).x, middle) << "beside the free-spin button while it shows";
+
+  Tap(wheel->freeSpinButton.Get());
+  Advance(1);
+  EXPECT_FALSE(countdown->Node()->ActiveInHierarchy()) << "no countdown mid-spin";
+  Advance(5);
+  ASSERT_FALSE(wheel->IsSpinning());
+  LayoutAll();
+  Draw();
+  EXPECT_FALSE(wheel->ButtonFreeSpin->ActiveSelf());
+  EXPECT_NEAR(ScreenRect(ad).Center().x, middle, 1);
+  ASSERT_TRUE(countdown->Node()->ActiveInHierarchy());
+  EXPECT_EQ(countdown->text, "FREE SPIN IN 5:00:00");
+  const Rect* shown = countdown->DrawnRect();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NEAR(shown->Center().x, middle, 2);
+  EXPECT_LE(shown->y + shown->h, ScreenRect(ad).y) << "above the button";
+
+  now += 1;
+  Frames(1);
+  EXPECT_EQ(countdown->text, "FREE SPIN IN 4:59:59");
+  now += 3 * 3600 + 25 * 60;
+  Frames(1);
+  EXPECT_EQ(countdown->text, "FREE SPIN IN 1:34:59");
+  now += 1 * 3600 + 34 * 60 + 59;
+  Frames(1);
+  EXPECT_TRUE(wheel->ButtonFreeSpin->ActiveSelf());
+  EXPECT_FALSE(countdown->Node()->ActiveSelf());
+  LayoutAll();
+  EXPECT_GT(ScreenRect(ad).x, middle);
+}
+
+TEST(FreeSpinCountdownTest, FormatsHoursMinutesAndSeconds) {
+  const struct {
+    int seconds;
+    const char* text;
+  } cases[] = {{0, "0:00:00"},           {-5, "0:00:00"},
+               {59, "0:00:59"},          {61, "0:01:01"},
+               {5 * 3600, "5:00:00"},    {4 * 3600 + 59 * 60 + 59, "4:59:59"},
+               {100 * 3600, "100:00:00"}};
+  for (const auto& c : cases)
+    EXPECT_STREQ(game::FormatCountdown(c.seconds).text, c.text) << c.seconds;
 }
 
 }  // namespace
