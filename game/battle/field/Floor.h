@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Signal.h"
 #include "game/battle/souls/PlayerType.h"
 #include "game/battle/souls/SoulFloor.h"
@@ -87,6 +88,16 @@ class Floor : public SoulFloor {
   void ResetAndRemoveSelf();
 
  private:
+  // Stands the floor's souls far enough apart that no figure or label covers
+  // another's (falling back to figures apart and labels lifted when a crowded
+  // floor is too narrow), then lifts each label clear of what it would cover.
+  void LayoutSouls();
+  // Where the player's commander stands: two slots before the floor's first
+  // soul, further left when his figure or label would meet that soul's.
+  float PlayerX(Soul& player, float nominal);
+  // Puts a soul's label back at its own height, then lifts it over every
+  // figure and label on the floor that it would cover.
+  void LiftLabel(Soul& soul);
   void SetActiveWallAll(bool active);
   Soul* SpawnSoul(SoulData& record);
   Soul* FirstLiving() const;
@@ -94,6 +105,7 @@ class Floor : public SoulFloor {
   PlayerType m_side = PlayerType::None;
   FloorData* m_floorData = nullptr;
   std::vector<engine::Ref<Soul>> m_souls;
+  std::vector<engine::MeshRenderer*> m_meshScratch;  // kept between layouts
 };
 
 }  // namespace game
