@@ -68,13 +68,14 @@ SpawnPlan PlanFor(const SoulData& record) {
 }
 
 // Room kept between two souls' figures or labels.
-constexpr float kGap = 0.08f;
+constexpr float kGap = 0.12f;
 // How far inside the floor's edge the pillars leave room for a figure, and how
 // far past it a label may stand (into the gap between castles).
 constexpr float kWallInset = 0.06f;
 constexpr float kLabelOverhang = 0.3f;
-// Room left of the first soul for the commander who comes to meet it.
-constexpr float kCommanderRoom = 0.9f;
+// Room left of the first soul for the commander who comes to meet it (his
+// figure with a weapon held out, and the gap).
+constexpr float kCommanderRoom = 1.2f;
 
 }  // namespace
 
@@ -142,7 +143,23 @@ void Floor::SetSoulLocalPosition(Soul* soul) {
   const bool player = soul->GetSoulType() == SoulType::Player;
   if (player) at.x = PlayerX(*soul, at.x);
   soul->SetParent(Node(), at, Vorn::Space::Local);
-  if (player) LiftLabel(*soul);
+  if (!player) return;
+  m_visitor = soul;
+  LiftLabels();
+}
+
+Soul* Floor::Visitor() const {
+  Soul* v = m_visitor.Get();
+  return v && v->Floor() == this && !v->Dead() ? v : nullptr;
+}
+
+void Floor::LiftLabels() {
+  Soul* visitor = Visitor();
+  if (visitor)
+    if (StatShow* label = visitor->GetStatShow()) label->SetLocalPosY(label->restLocalY);
+  for (const auto& ref : m_souls)
+    if (Soul* s = ref.Get(); s && s != visitor) LiftLabel(*s);
+  if (visitor) LiftLabel(*visitor);
 }
 
 void Floor::LayoutSouls() {
@@ -189,8 +206,7 @@ void Floor::LayoutSouls() {
   };
   if (!pack(true)) pack(false);
   for (const Item& it : items) it.soul->SetLocalPosX(it.x);
-  for (const auto& ref : m_souls)
-    if (Soul* s = ref.Get()) LiftLabel(*s);
+  LiftLabels();
 }
 
 float Floor::PlayerX(Soul& player, float nominal) {
@@ -218,12 +234,15 @@ void Floor::LiftLabel(Soul& soul) {
   if (box.empty) return;
   const float x = label->PosX() - base.x;
   float y = label->PosY() - base.y;
-  // Clear of its own figure first (a boss's crown), then of everything else
-  // it would cover, rising until nothing is in its way.
+  // Inside the storey, clear of the feet of the floor above; then clear of
+  // its own figure (a boss's crown), then of everything else it would cover,
+  // rising until nothing is in its way.
+  y = std::min(y, SizeHeight() - kGap - box.top);
   const Span own = FigureSpan(soul, m_meshScratch);
   const float soulY = soul.PosY() - base.y;
   if (!own.empty) y = std::max(y, soulY + own.top + kGap - box.bottom);
-  for (std::size_t round = 0; round <= m_souls.size() * 2 + 1; ++round) {
+  Soul* visitor = Visitor();
+  for (std::size_t round = 0; round <= m_souls.size() * 2 + 2; ++round) {
     bool lifted = false;
     auto clear = [&](float x0, float x1, float y0, float y1) {
       if (x + box.right <= x0 || x1 <= x + box.left) return;
@@ -231,20 +250,25 @@ void Floor::LiftLabel(Soul& soul) {
       y = y1 + kGap - box.bottom;
       lifted = true;
     };
-    for (const auto& ref : m_souls) {
-      Soul* other = ref.Get();
-      if (!other || other == &soul || !other->Node()->ActiveInHierarchy()) continue;
-      // The commander is listed by his tower's floor wherever he stands.
-      if (other->GetSoulType() == SoulType::Player && other->Floor() != this) continue;
+    auto around = [&](Soul* other) {
+      if (!other || other == &soul || !other->Node()->ActiveInHierarchy()) return;
       const engine::Vec3 at = other->Position() - base;
       const Span f = FigureSpan(*other, m_meshScratch);
       if (!f.empty) clear(at.x + f.left, at.x + f.right, at.y + f.bottom, at.y + f.top);
+      if (other == visitor) return;  // his label makes way for the others
       if (StatShow* l = other->GetStatShow()) {
         const Span lb = LabelSpan(l);
         const engine::Vec3 lp = l->Position() - base;
         if (!lb.empty) clear(lp.x + lb.left, lp.x + lb.right, lp.y + lb.bottom, lp.y + lb.top);
       }
+    };
+    for (const auto& ref : m_souls) {
+      Soul* other = ref.Get();
+      // The commander is listed by his tower's floor wherever he stands.
+      if (other && other->GetSoulType() == SoulType::Player && other->Floor() != this) continue;
+      if (other != visitor) around(other);
     }
+    around(visitor);
     if (!lifted) break;
   }
   label->SetPosY(base.y + y);

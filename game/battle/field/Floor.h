@@ -96,8 +96,13 @@ class Floor : public SoulFloor {
   // soul, further left when his figure or label would meet that soul's.
   float PlayerX(Soul& player, float nominal);
   // Puts a soul's label back at its own height, then lifts it over every
-  // figure and label on the floor that it would cover.
+  // figure on the floor, the commander's among them, and every other label
+  // but his, that it would cover. His label goes last, over everything.
   void LiftLabel(Soul& soul);
+  // Every label of the floor lifted again, the visiting commander's last.
+  void LiftLabels();
+  // The commander while he stands on this floor (his own tower's floor lists him).
+  Soul* Visitor() const;
   void SetActiveWallAll(bool active);
   Soul* SpawnSoul(SoulData& record);
   Soul* FirstLiving() const;
@@ -106,6 +111,7 @@ class Floor : public SoulFloor {
   FloorData* m_floorData = nullptr;
   std::vector<engine::Ref<Soul>> m_souls;
   std::vector<engine::MeshRenderer*> m_meshScratch;  // kept between layouts
+  engine::Ref<Soul> m_visitor;  // the last commander placed here
 };
 
 }  // namespace game
