@@ -1,6 +1,7 @@
 #include "game/battle/field/Floor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/TypeInfo.h"
@@ -233,45 +234,65 @@ void Floor::LiftLabel(Soul& soul) {
   const Span box = LabelSpan(label);
   if (box.empty) return;
   const float x = label->PosX() - base.x;
-  float y = label->PosY() - base.y;
-  // Inside the storey, clear of the feet of the floor above; then clear of
-  // its own figure (a boss's crown), then of everything else it would cover,
-  // rising until nothing is in its way.
-  y = std::min(y, SizeHeight() - kGap - box.top);
-  const Span own = FigureSpan(soul, m_meshScratch);
-  const float soulY = soul.PosY() - base.y;
-  if (!own.empty) y = std::max(y, soulY + own.top + kGap - box.bottom);
+  // What it must not cover, in the floor's space: every other figure on the
+  // floor (the commander's among them) and every other label but his.
   Soul* visitor = Visitor();
-  for (std::size_t round = 0; round <= m_souls.size() * 2 + 2; ++round) {
-    bool lifted = false;
-    auto clear = [&](float x0, float x1, float y0, float y1) {
-      if (x + box.right <= x0 || x1 <= x + box.left) return;
-      if (y + box.top <= y0 || y1 <= y + box.bottom) return;
-      y = y1 + kGap - box.bottom;
-      lifted = true;
-    };
-    auto around = [&](Soul* other) {
-      if (!other || other == &soul || !other->Node()->ActiveInHierarchy()) return;
-      const engine::Vec3 at = other->Position() - base;
-      const Span f = FigureSpan(*other, m_meshScratch);
-      if (!f.empty) clear(at.x + f.left, at.x + f.right, at.y + f.bottom, at.y + f.top);
-      if (other == visitor) return;  // his label makes way for the others
-      if (StatShow* l = other->GetStatShow()) {
-        const Span lb = LabelSpan(l);
-        const engine::Vec3 lp = l->Position() - base;
-        if (!lb.empty) clear(lp.x + lb.left, lp.x + lb.right, lp.y + lb.bottom, lp.y + lb.top);
-      }
-    };
-    for (const auto& ref : m_souls) {
-      Soul* other = ref.Get();
-      // The commander is listed by his tower's floor wherever he stands.
-      if (other && other->GetSoulType() == SoulType::Player && other->Floor() != this) continue;
-      if (other != visitor) around(other);
+  m_obstacles.clear();
+  auto add = [&](Soul* other) {
+    if (!other || other == &soul || !other->Node()->ActiveInHierarchy()) return;
+    const engine::Vec3 at = other->Position() - base;
+    const Span f = FigureSpan(*other, m_meshScratch);
+    if (!f.empty) m_obstacles.push_back({at.x + f.left, at.x + f.right, at.y + f.bottom, at.y + f.top, false});
+    if (other == visitor) return;  // his label makes way for the others
+    if (StatShow* l = other->GetStatShow()) {
+      const Span lb = LabelSpan(l);
+      const engine::Vec3 lp = l->Position() - base;
+      if (!lb.empty)
+        m_obstacles.push_back({lp.x + lb.left, lp.x + lb.right, lp.y + lb.bottom, lp.y + lb.top, false});
     }
-    around(visitor);
-    if (!lifted) break;
+  };
+  for (const auto& ref : m_souls) {
+    Soul* other = ref.Get();
+    // The commander is listed by his tower's floor wherever he stands.
+    if (other && other->GetSoulType() == SoulType::Player && other->Floor() != this) continue;
+    if (other != visitor) add(other);
   }
-  label->SetPosY(base.y + y);
+  add(visitor);
+  // Over its own figure (a boss's crown) and, where it can be, under the
+  // storey's top (the feet of the floor above): its own height when that is
+  // free, else the free height nearest to it, just above or below what is in
+  // its way.
+  const Span own = FigureSpan(soul, m_meshScratch);
+  const float lowest = own.empty ? -1e9f : soul.PosY() - base.y + own.top + kGap - box.bottom;
+  const float highest = SizeHeight() - kGap - box.top;
+  const float rest = std::max(std::min(label->PosY() - base.y, highest), lowest);
+  auto clearAt = [&](float y) {
+    if (y < lowest - 1e-4f) return false;
+    for (const Span& o : m_obstacles)
+      if (x + box.right > o.left && o.right > x + box.left && y + box.top > o.bottom &&
+          o.top > y + box.bottom)
+        return false;
+    return true;
+  };
+  float best = rest;
+  bool found = clearAt(rest), inside = found && rest <= highest + 1e-4f;
+  auto consider = [&](float y) {
+    if (!clearAt(y)) return;
+    const bool in = y <= highest + 1e-4f;
+    if (!found || (in && !inside) || (in == inside && std::fabs(y - rest) < std::fabs(best - rest)))
+      best = y, found = true, inside = in;
+  };
+  consider(lowest);
+  consider(highest);
+  for (std::size_t i = 0, n = m_obstacles.size(); i < n; ++i) {
+    consider(m_obstacles[i].top + kGap - box.bottom);
+    consider(m_obstacles[i].bottom - kGap - box.top);
+  }
+  if (!found) {  // over everything
+    best = rest;
+    for (const Span& o : m_obstacles) best = std::max(best, o.top + kGap - box.bottom);
+  }
+  label->SetPosY(base.y + best);
 }
 
 engine::Vec3 Floor::GetSoulLocalPosition(int PositionIndex) const {

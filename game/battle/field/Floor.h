@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Signal.h"
+#include "game/battle/field/SoulLayout.h"
 #include "game/battle/souls/PlayerType.h"
 #include "game/battle/souls/SoulFloor.h"
 #include "game/level/FloorData.h"
@@ -112,6 +113,7 @@ class Floor : public SoulFloor {
   std::vector<engine::Ref<Soul>> m_souls;
   std::vector<engine::MeshRenderer*> m_meshScratch;  // kept between layouts
   engine::Ref<Soul> m_visitor;  // the last commander placed here
+  std::vector<Span> m_obstacles;  // scratch of LiftLabel
 };
 
 }  // namespace game

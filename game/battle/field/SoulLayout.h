@@ -3,6 +3,7 @@
 // props and the weapon's glow included) and its power label, in world units
 // around the soul's own point. The floor lays its souls out from these, so
 // that no figure or label covers another.
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/MeshRenderer.h"
