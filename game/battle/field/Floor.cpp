@@ -1,14 +1,17 @@
 #include "game/battle/field/Floor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/battle/effects/FloorBreakEffect.h"
+#include "game/battle/field/SoulLayout.h"
 #include "game/battle/souls/Chest.h"
 #include "game/battle/souls/Commander.h"
 #include "game/battle/souls/Girl.h"
 #include "game/battle/souls/Soul.h"
+#include "game/battle/souls/StatShow.h"
 #include "game/battle/templates/TemplateManager.h"
 #include "game/framework/VornObjectPool.h"
 #include "game/rules/PowerRules.h"
@@ -39,7 +42,11 @@ SpawnPlan PlanFor(const SoulData& record) {
   if (!tm) return {};
   switch (record.type) {
     case SoulType::Commander:
+      return {tm->GetMonsterAt(record.SouldId - 1), PlayerType::Competitor};
     case SoulType::Boss:
+      // Every boss is the one boss figure when the catalogue has it.
+      if (engine::SceneNode* boss = tm->Boss.Get(); boss && boss->GetComponent<Commander>())
+        return {boss, PlayerType::Competitor};
       return {tm->GetMonsterAt(record.SouldId - 1), PlayerType::Competitor};
     case SoulType::Weapon:
       return {tm->GetWeaponAt(record.SouldId), PlayerType::Weapon};
@@ -60,6 +67,16 @@ SpawnPlan PlanFor(const SoulData& record) {
   }
   return {};
 }
+
+// Room kept between two souls' figures or labels.
+constexpr float kGap = 0.12f;
+// How far inside the floor's edge the pillars leave room for a figure, and how
+// far past it a label may stand (into the gap between castles).
+constexpr float kWallInset = 0.06f;
+constexpr float kLabelOverhang = 0.3f;
+// Room left of the first soul for the commander who comes to meet it (his
+// figure with a weapon held out, and the gap).
+constexpr float kCommanderRoom = 1.2f;
 
 }  // namespace
 
@@ -117,12 +134,165 @@ void Floor::InitSouls(std::vector<SoulData>& souls) {
                    [](const engine::Ref<Soul>& a, const engine::Ref<Soul>& b) {
                      return a->PositionIndex() < b->PositionIndex();
                    });
+  LayoutSouls();
 }
 
 void Floor::SetSoulLocalPosition(Soul* soul) {
   if (!soul) return;
   int slot = IsBoss(soul->GetSoulType()) ? kBossSlot : soul->PositionIndex();
-  soul->SetParent(Node(), GetSoulLocalPosition(slot), Vorn::Space::Local);
+  engine::Vec3 at = GetSoulLocalPosition(slot);
+  const bool player = soul->GetSoulType() == SoulType::Player;
+  if (player) at.x = PlayerX(*soul, at.x);
+  soul->SetParent(Node(), at, Vorn::Space::Local);
+  if (!player) return;
+  m_visitor = soul;
+  LiftLabels();
+}
+
+Soul* Floor::Visitor() const {
+  Soul* v = m_visitor.Get();
+  return v && v->Floor() == this && !v->Dead() ? v : nullptr;
+}
+
+void Floor::LiftLabels() {
+  Soul* visitor = Visitor();
+  if (visitor)
+    if (StatShow* label = visitor->GetStatShow()) label->SetLocalPosY(label->restLocalY);
+  for (const auto& ref : m_souls)
+    if (Soul* s = ref.Get(); s && s != visitor) LiftLabel(*s);
+  if (visitor) LiftLabel(*visitor);
+}
+
+void Floor::LayoutSouls() {
+  struct Item {
+    Soul* soul;
+    float nominal, x;
+    Span figure, label;
+  };
+  // A floor holds a handful of souls; the list lives only for this call.
+  std::vector<Item> items;
+  items.reserve(m_souls.size());
+  for (const auto& ref : m_souls) {
+    Soul* s = ref.Get();
+    if (!s || s->GetSoulType() == SoulType::Player) continue;  // he is placed as he comes
+    const int slot = IsBoss(s->GetSoulType()) ? kBossSlot : s->PositionIndex();
+    const float x = GetSoulLocalPosition(slot).x;
+    items.push_back({s, x, x, FigureSpan(*s, m_meshScratch), LabelSpan(s->GetStatShow())});
+  }
+  const float half = SizeWidth() / 2;
+  // Left to right, each soul at its slot or just clear of the one before;
+  // then the row moves left as far as the commander's room allows when it
+  // runs past the floor's right edge. True when it fits.
+  auto pack = [&](bool labelsApart) {
+    auto left = [&](const Item& i) {
+      return std::max(-i.figure.left, labelsApart ? -i.label.left : 0.0f);
+    };
+    auto right = [&](const Item& i) {
+      return std::max(i.figure.right, labelsApart ? i.label.right : 0.0f);
+    };
+    float over = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      Item& it = items[i];
+      it.x = it.nominal;
+      if (i > 0) it.x = std::max(it.x, items[i - 1].x + right(items[i - 1]) + left(it) + kGap);
+      over = std::max(over, it.x + it.figure.right - (half - kWallInset));
+      if (labelsApart && !it.label.empty)
+        over = std::max(over, it.x + it.label.right - (half + kLabelOverhang));
+    }
+    if (items.empty() || over <= 0) return true;
+    const float room = std::max(0.0f, items[0].x - left(items[0]) - (-half + kCommanderRoom));
+    const float shift = std::min(over, room);
+    for (Item& it : items) it.x -= shift;
+    return over <= room;
+  };
+  if (!pack(true)) pack(false);
+  for (const Item& it : items) it.soul->SetLocalPosX(it.x);
+  LiftLabels();
+}
+
+float Floor::PlayerX(Soul& player, float nominal) {
+  Soul* first = GetSoulAt(0);
+  if (!first || first == &player) return nominal;
+  const Span pf = FigureSpan(player, m_meshScratch), pl = LabelSpan(player.GetStatShow());
+  const Span ff = FigureSpan(*first, m_meshScratch), fl = LabelSpan(first->GetStatShow());
+  const float firstX = first->LocalPosX();
+  const float need =
+      std::max(pf.right, pl.right) + std::max(-ff.left, -fl.left) + kGap;
+  float x = std::min(firstX - 2 * SizeWidth() / kSlotCount, firstX - need);
+  // No further than the wall lets his figure, or the castles' gap his label.
+  const float half = SizeWidth() / 2;
+  const float lowest =
+      std::max(-half + kWallInset - pf.left, pl.empty ? -half : -half - kLabelOverhang - pl.left);
+  return std::max(x, lowest);
+}
+
+void Floor::LiftLabel(Soul& soul) {
+  StatShow* label = soul.GetStatShow();
+  if (!label) return;
+  label->SetLocalPosY(label->restLocalY);
+  const engine::Vec3 base = Node()->Position();
+  const Span box = LabelSpan(label);
+  if (box.empty) return;
+  const float x = label->PosX() - base.x;
+  // What it must not cover, in the floor's space: every other figure on the
+  // floor (the commander's among them) and every other label but his.
+  Soul* visitor = Visitor();
+  m_obstacles.clear();
+  auto add = [&](Soul* other) {
+    if (!other || other == &soul || !other->Node()->ActiveInHierarchy()) return;
+    const engine::Vec3 at = other->Position() - base;
+    const Span f = FigureSpan(*other, m_meshScratch);
+    if (!f.empty) m_obstacles.push_back({at.x + f.left, at.x + f.right, at.y + f.bottom, at.y + f.top, false});
+    if (other == visitor) return;  // his label makes way for the others
+    if (StatShow* l = other->GetStatShow()) {
+      const Span lb = LabelSpan(l);
+      const engine::Vec3 lp = l->Position() - base;
+      if (!lb.empty)
+        m_obstacles.push_back({lp.x + lb.left, lp.x + lb.right, lp.y + lb.bottom, lp.y + lb.top, false});
+    }
+  };
+  for (const auto& ref : m_souls) {
+    Soul* other = ref.Get();
+    // The commander is listed by his tower's floor wherever he stands.
+    if (other && other->GetSoulType() == SoulType::Player && other->Floor() != this) continue;
+    if (other != visitor) add(other);
+  }
+  add(visitor);
+  // Over its own figure (a boss's crown) and, where it can be, under the
+  // storey's top (the feet of the floor above): its own height when that is
+  // free, else the free height nearest to it, just above or below what is in
+  // its way.
+  const Span own = FigureSpan(soul, m_meshScratch);
+  const float lowest = own.empty ? -1e9f : soul.PosY() - base.y + own.top + kGap - box.bottom;
+  const float highest = SizeHeight() - kGap - box.top;
+  const float rest = std::max(std::min(label->PosY() - base.y, highest), lowest);
+  auto clearAt = [&](float y) {
+    if (y < lowest - 1e-4f) return false;
+    for (const Span& o : m_obstacles)
+      if (x + box.right > o.left && o.right > x + box.left && y + box.top > o.bottom &&
+          o.top > y + box.bottom)
+        return false;
+    return true;
+  };
+  float best = rest;
+  bool found = clearAt(rest), inside = found && rest <= highest + 1e-4f;
+  auto consider = [&](float y) {
+    if (!clearAt(y)) return;
+    const bool in = y <= highest + 1e-4f;
+    if (!found || (in && !inside) || (in == inside && std::fabs(y - rest) < std::fabs(best - rest)))
+      best = y, found = true, inside = in;
+  };
+  consider(lowest);
+  consider(highest);
+  for (std::size_t i = 0, n = m_obstacles.size(); i < n; ++i) {
+    consider(m_obstacles[i].top + kGap - box.bottom);
+    consider(m_obstacles[i].bottom - kGap - box.top);
+  }
+  if (!found) {  // over everything
+    best = rest;
+    for (const Span& o : m_obstacles) best = std::max(best, o.top + kGap - box.bottom);
+  }
+  label->SetPosY(base.y + best);
 }
 
 engine::Vec3 Floor::GetSoulLocalPosition(int PositionIndex) const {

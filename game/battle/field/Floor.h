@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Signal.h"
+#include "game/battle/field/SoulLayout.h"
 #include "game/battle/souls/PlayerType.h"
 #include "game/battle/souls/SoulFloor.h"
 #include "game/level/FloorData.h"
@@ -87,6 +89,21 @@ class Floor : public SoulFloor {
   void ResetAndRemoveSelf();
 
  private:
+  // Stands the floor's souls far enough apart that no figure or label covers
+  // another's (falling back to figures apart and labels lifted when a crowded
+  // floor is too narrow), then lifts each label clear of what it would cover.
+  void LayoutSouls();
+  // Where the player's commander stands: two slots before the floor's first
+  // soul, further left when his figure or label would meet that soul's.
+  float PlayerX(Soul& player, float nominal);
+  // Puts a soul's label back at its own height, then lifts it over every
+  // figure on the floor, the commander's among them, and every other label
+  // but his, that it would cover. His label goes last, over everything.
+  void LiftLabel(Soul& soul);
+  // Every label of the floor lifted again, the visiting commander's last.
+  void LiftLabels();
+  // The commander while he stands on this floor (his own tower's floor lists him).
+  Soul* Visitor() const;
   void SetActiveWallAll(bool active);
   Soul* SpawnSoul(SoulData& record);
   Soul* FirstLiving() const;
@@ -94,6 +111,9 @@ class Floor : public SoulFloor {
   PlayerType m_side = PlayerType::None;
   FloorData* m_floorData = nullptr;
   std::vector<engine::Ref<Soul>> m_souls;
+  std::vector<engine::MeshRenderer*> m_meshScratch;  // kept between layouts
+  engine::Ref<Soul> m_visitor;  // the last commander placed here
+  std::vector<Span> m_obstacles;  // scratch of LiftLabel
 };
 
 }  // namespace game

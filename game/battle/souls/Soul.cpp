@@ -45,6 +45,7 @@ void Soul::CreateStatShow() {
   label->Init(this, *m_soulData);
   float r = engine::Random::Range(0.3f, 0.5f);
   label->SetParent(Node(), {0, Size().y + r, 0});
+  label->restLocalY = label->LocalPosY();
   label->SetPosZ(-2);  // in front of the scene
 }
 

@@ -28,6 +28,9 @@ class StatShow : public Vorn::VornBehaviour {
 
   float stat = 0;       // shown now
   float statReach = 0;  // counting towards
+  // Its height over its soul as the soul set it; a floor lifts it from there
+  // when it would cover another soul's figure or label.
+  float restLocalY = 0;
 
   // Full alpha at once, the record's stat shown without counting. The label keeps the soul
   // only to know it is still over it, and the record's kind and operation for its look.

@@ -32,7 +32,10 @@ void Weapon::SetParent(engine::SceneNode* parent, engine::Vec3 position, Vorn::S
 
 void Weapon::CreateStatShow() {
   Soul::CreateStatShow();
-  if (StatShow* label = GetStatShow()) label->SetLocalPosY(0.3f + 0.5f * Size().y);
+  if (StatShow* label = GetStatShow()) {
+    label->SetLocalPosY(0.3f + 0.5f * Size().y);
+    label->restLocalY = label->LocalPosY();
+  }
 }
 
 void Weapon::OnDead() {

@@ -19,7 +19,7 @@ BX_REGISTER(TemplateManager, engine::Behaviour, BX_FIELD(catalogueFile), BX_FIEL
             BX_FIELD(Monsters), BX_FIELD(Traps), BX_FIELD(WeaponInfos), BX_FIELD(Shields),
             BX_FIELD(Girl), BX_FIELD(Floor), BX_FIELD(Castle), BX_FIELD(Chest), BX_FIELD(Stat),
             BX_FIELD(ItemSpinText), BX_FIELD(PSFloorBreak), BX_FIELD(Key), BX_FIELD(PSBloodSlash),
-            BX_FIELD(SkinItemUI));
+            BX_FIELD(SkinItemUI), BX_FIELD(Boss));
 
 namespace {
 
@@ -82,11 +82,11 @@ bool TemplateManager::LoadCatalogue() {
   struct Names {
     std::vector<std::string> Players, Monsters, Traps, Shields;
     std::vector<WeaponInfo> WeaponInfos;
-    std::array<std::string, 10> singles;
+    std::array<std::string, 11> singles;
   } names;
-  static constexpr std::array<const char*, 10> kSingles = {
-      "Girl",         "Floor",        "Castle", "Chest",        "Stat",
-      "ItemSpinText", "PSFloorBreak", "Key",    "PSBloodSlash", "SkinItemUI"};
+  static constexpr std::array<const char*, 11> kSingles = {
+      "Girl",         "Floor", "Castle",       "Chest",      "Stat", "ItemSpinText",
+      "PSFloorBreak", "Key",   "PSBloodSlash", "SkinItemUI", "Boss"};
 
   JsonReader r(catalogueFile);
   const JsonValue& root = doc.Root();
@@ -152,8 +152,8 @@ bool TemplateManager::LoadCatalogue() {
   resolveAll(names.Shields, Shields);
   WeaponInfos = std::move(names.WeaponInfos);
   for (WeaponInfo& info : WeaponInfos) info.WeaponObj = Template(info.WeaponObjName);
-  NodeRef* singles[] = {&Girl,         &Floor,        &Castle, &Chest,        &Stat,
-                        &ItemSpinText, &PSFloorBreak, &Key,    &PSBloodSlash, &SkinItemUI};
+  NodeRef* singles[] = {&Girl,         &Floor, &Castle,       &Chest,      &Stat, &ItemSpinText,
+                        &PSFloorBreak, &Key,   &PSBloodSlash, &SkinItemUI, &Boss};
   for (std::size_t i = 0; i < kSingles.size(); ++i) *singles[i] = Template(names.singles[i]);
   return true;
 }

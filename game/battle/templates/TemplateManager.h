@@ -30,7 +30,7 @@ class TemplateManager : public engine::Behaviour, public TemplateCountsSource {
   std::string catalogueFile = "template_catalogue.json";  // below the world's content folder
 
   std::vector<NodeRef> Players;
-  std::vector<NodeRef> Monsters;  // ordinary enemies and bosses alike
+  std::vector<NodeRef> Monsters;  // ordinary enemies (and bosses, when there is no Boss)
   std::vector<NodeRef> Traps;
   std::vector<WeaponInfo> WeaponInfos;
   std::vector<NodeRef> Shields;
@@ -44,6 +44,8 @@ class TemplateManager : public engine::Behaviour, public TemplateCountsSource {
   NodeRef Key;
   NodeRef PSBloodSlash;
   NodeRef SkinItemUI;
+  // The one figure every boss is drawn as; none: a boss is drawn as his monster.
+  NodeRef Boss;
 
   // Not content: filled during a level, emptied by ClearTrashObjects.
   std::vector<NodeRef> trashObjects;

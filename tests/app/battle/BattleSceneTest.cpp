@@ -14,6 +14,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/store/PrefsStore.h"
 #include "game/battle/field/Castle.h"
+#include "game/battle/field/Floor.h"
 #include "game/battle/field/MapManager.h"
 #include "game/battle/souls/Commander.h"
 #include "game/battle/souls/Player.h"
@@ -119,8 +120,10 @@ TEST_F(BattleSceneTest, LevelsOfTheCatalogueStandOnTheMap) {
       if (c->IsBoss()) {
         ++bosses;
         float height = c->Size().y;
+        game::SoulFloor* floor = c->Floor();
+        ASSERT_NE(floor, nullptr);
         EXPECT_GT(height, 2.0f) << c->Node()->Name();
-        EXPECT_LT(height, 2.7f) << c->Node()->Name();
+        EXPECT_LT(height, floor->AsFloor()->SizeHeight()) << c->Node()->Name();
       }
     }
     EXPECT_EQ(Problems(log), "");

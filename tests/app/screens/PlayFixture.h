@@ -51,12 +51,13 @@ class PlayTest : public WorldTest {
   }
 
   // A later launch (no first-play shortcut), then `levelJson` from the start
-  // button, run until play has started and the buttons have slid in.
-  void Play(const std::string& levelJson) {
+  // button as level `number` (1 and 2 show the tutorial's hand), run until
+  // play has started and the buttons have slid in.
+  void Play(const std::string& levelJson, int number = 1) {
     game::LevelParseResult parsed = game::ParseLevel(levelJson, "test level");
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     game::DataManager::SetFirstPlayTime(false);
-    game::DataManager::SetCurrentLevel(1);
+    game::DataManager::SetCurrentLevel(number);
     adsOptions = {{game::AdsMode::Off, 1}, folder};
     world.Services().Set<game::AdsOptions>(adsOptions);
     ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
@@ -71,8 +72,8 @@ class PlayTest : public WorldTest {
     Advance(1.3);
     game::LevelManager* lm = game::LevelManager::Instance;
     ASSERT_NE(lm, nullptr);
-    lm->MutableLevels() = {parsed.level};
-    lm->currentLevel = 1;
+    lm->MutableLevels().assign(static_cast<std::size_t>(number), parsed.level);
+    lm->currentLevel = number;
     Tap("Start/ButtonStart/Face");
     ASSERT_NE(gc->GetLevelData(), nullptr);
     for (double t = 0; t < 12 && !gc->Started(); t += 0.02) {
