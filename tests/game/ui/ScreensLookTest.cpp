@@ -115,6 +115,22 @@ TEST_F(ScreensLookTest, AdCardReadsAtPhoneSizeAndCloses) {
   EXPECT_NE(card->CountdownText().find("Reward in"), std::string::npos);
   Shot("ad_rewarded.png");
   WatchAd();
+
+  // An interstitial: the cross stays shut until its countdown ends.
+  auto& net = ads->Network();
+  for (int i = 0; i < 4000 && !net.IsReady(game::AdFormat::Interstitial, ads->adInterUnitId); ++i)
+    Frames(1);
+  net.Show(game::AdFormat::Interstitial, ads->adInterUnitId);
+  Frames(2);
+  ASSERT_TRUE(AdOnScreen());
+  EXPECT_FALSE(card->CanClose());
+  EXPECT_NE(card->CountdownText().find("Close in"), std::string::npos);
+  Draw();
+  Shot("ad_interstitial.png");
+  RealSeconds(net.Tuning().interstitialSeconds + 0.2);
+  Tap(card->CloseButton());
+  Frames(2);
+  EXPECT_FALSE(AdOnScreen());
 }
 
 TEST_F(ScreensLookTest, WheelReadsAtPhoneSizeAndStopsOnTheGiftGranted) {
