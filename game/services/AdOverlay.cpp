@@ -125,6 +125,18 @@ void AdOverlay::Build() {
   m_close->AddListener([this] { OnClose(); });
   Text* x = Label(w, close->Node(), "X", mid, {0, 4}, {90, 90}, 72, Color::White());
   x->SetText("\xC3\x97");  // the multiplication sign, drawn as a cross
+
+  // Over every screen, so the back key is the ad's first while it is up.
+  engine::Ref<AdOverlay> self(this);
+  m_backKey.Set(
+      [self] {
+        AdOverlay* me = self.Get();
+        if (!me || !me->m_open) return false;
+        engine::World::CurrentScope scope(me->GetWorld());
+        me->OnClose();  // too early to close: the press is spent all the same
+        return true;
+      },
+      kSortOrder);
 }
 
 void AdOverlay::Open(Kind kind, float seconds, AdNetwork* network, int creative) {
@@ -191,7 +203,11 @@ void AdOverlay::ShowCountdown() {
   } else {
     t->SetText("Close in " + std::to_string(second) + " s");
   }
-  if (engine::Button* b = m_close.Get()) b->interactable = CanClose();
+  if (engine::Button* b = m_close.Get()) {
+    b->interactable = CanClose();
+    // A key press never throws a reward away: it closes only a finished ad.
+    b->defaultButton = m_finished;
+  }
 }
 
 void AdOverlay::Update() {

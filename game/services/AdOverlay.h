@@ -5,9 +5,12 @@
 // time scale is 0 while the card is up, and the card counts on unscaled
 // time. An interstitial or app-open ad can be closed once its countdown ends;
 // a rewarded ad can be closed at any time but pays only when its countdown
-// ends.
+// ends. The back key closes it when it may be closed and otherwise does
+// nothing (never reaching the game below); once the countdown has ended,
+// Space and Enter press the cross.
 #include <string>
 
+#include "engine/input/BackKey.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -61,6 +64,7 @@ class AdOverlay : public engine::Behaviour {
   bool m_open = false;
   bool m_finished = false;
   float m_savedTimeScale = 1;
+  engine::BackKeyHook m_backKey;
 };
 
 }  // namespace game
