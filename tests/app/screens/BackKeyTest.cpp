@@ -175,6 +175,8 @@ TEST_F(BackKeyTest, LeavingALevelAsksFirstAndTheGameWaitsMeanwhile) {
   Launch(3);
   Play();
   const float scale = world.TimeScale();
+  // During play nothing is a default button (the start screen's has slid away).
+  EXPECT_EQ(world.System<engine::UiEventSystem>().DefaultButton(), nullptr);
 
   Key(SDLK_ESCAPE);
   ASSERT_TRUE(Leave()->IsOpen());
