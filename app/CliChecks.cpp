@@ -54,7 +54,8 @@ CLI::Validator WholeNumber(long long lo, long long hi) {
           return "wants a whole number from " + range + ", got \"" + text + "\"";
         return {};
       },
-      "");
+      // As CLI11's own range reads in the help.
+      "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
 }
 
 CLI::Validator FiniteNumber(double lo, double hi) {
