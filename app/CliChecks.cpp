@@ -45,12 +45,17 @@ CLI::Validator WholeNumber(long long lo, long long hi) {
         long long value = 0;
         const char* end = text.data() + text.size();
         auto [at, ec] = std::from_chars(text.data(), end, value);
-        if (text.empty() || ec != std::errc() || at != end || value < lo || value > hi)
-          return "wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                 ", got \"" + text + "\"";
+        const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+        // Not a number at all ("abc", "1.5") is said so; a number out of range gets the range.
+        if (text.empty() || at != end ||
+            (ec != std::errc() && ec != std::errc::result_out_of_range))
+          return "\"" + text + "\" is not a number: it wants a whole number from " + range;
+        if (ec != std::errc() || value < lo || value > hi)
+          return "wants a whole number from " + range + ", got \"" + text + "\"";
         return {};
       },
-      "");
+      // As CLI11's own range reads in the help.
+      "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
 }
 
 CLI::Validator FiniteNumber(double lo, double hi) {

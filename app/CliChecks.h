@@ -8,7 +8,7 @@ namespace app {
 
 // A whole number from 0 to 2^64-1, digits only (no sign, no spaces).
 CLI::Validator SeedNumber();
-// A whole number from lo to hi, digits only.
+// A whole number from lo to hi, digits only; text that is no number at all is told so.
 CLI::Validator WholeNumber(long long lo, long long hi);
 // A finite decimal number from lo to hi; "abc", "nan" and "inf" are refused.
 CLI::Validator FiniteNumber(double lo, double hi);

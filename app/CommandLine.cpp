@@ -4,6 +4,7 @@
 
 #include "app/CliChecks.h"
 #include "app/backend/Scenes.h"
+#include "engine/base/Log.h"
 #include "game/services/AdsOptions.h"
 
 namespace app {
@@ -48,6 +49,11 @@ CommandLine::CommandLine() {
       cli.add_option("--content", opts.contentDir, "Content folder (levels, templates, sounds)"),
       cli.add_option("--seed", opts.seed, "Seed every random source, for repeatable runs")
           ->check(SeedNumber()),
+      // At once, so a subcommand that runs during the parse already logs so.
+      cli.add_flag_callback(
+             "--verbose", [] { engine::Log::SetTerminalLevel(engine::LogLevel::Info); },
+             "Show every log line on the terminal, not only warnings and errors")
+          ->trigger_on_parse(),
   };
   cli.add_flag("--headless", opts.headless, "Run without a window or audio device");
   cli.add_option("--remote-config", opts.remoteConfig,
@@ -60,8 +66,9 @@ CommandLine::CommandLine() {
 
   cli.add_option("--frames", run.frames, "Stop after N frames")
       ->check(WholeNumber(0, 1'000'000'000));
-  cli.add_option("--seconds", run.seconds,
-                 "Stop after S seconds of the run (an ad that holds the game does not hold this clock)")
+  cli.add_option(
+         "--seconds", run.seconds,
+         "Stop after S seconds of the run (an ad that holds the game does not hold this clock)")
       ->check(FiniteNumber(0.0, 1e7));
   cli.add_option("--click", m_clicks,
                  "Scripted tap at X,Y (game-view pixels, 1080x1920) or on a node by path, "
@@ -69,11 +76,12 @@ CommandLine::CommandLine() {
   cli.add_flag("--fullscreen", run.fullscreen, "Start fullscreen (F11 or Alt+Enter switch)");
   cli.add_flag("--render", run.render, "Headless: draw every frame offscreen");
   cli.add_option("--screenshot", run.screenshot, "Headless: save the last frame as a PNG");
-  cli.add_flag("--log-haptics", run.logHaptics, "Write vibration requests to the log");
+  cli.add_flag("--log-haptics", run.logHaptics,
+               "Write vibration requests to the log (the terminal shows them with --verbose)");
   cli.add_option("--scene", sceneName, "Scene to run (" + SceneNames() + ")")
       ->capture_default_str();
-  cli.add_option("--level", level, "Level to show in the battle scene")
-      ->check(CLI::Range(1, 100000));
+  cli.add_option("--level", level, "Level to play (or show in the battle scene)")
+      ->check(WholeNumber(1, 100000));
   cli.add_option("--ads", opts.ads,
                  "Simulated ad network: off, always, fail, noshow or a fill rate 0..1")
       ->check([](const std::string& s) {

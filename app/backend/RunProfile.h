@@ -3,6 +3,7 @@
 // headless mode, `brawnix screenshot`, `brawnix autoplay --screens`, the play benchmark) builds
 // its world through the same Session and scene builder, with the same services. This is the
 // one place a run may differ from the player's game, and only the bot's direct path does.
+#include <filesystem>
 #include <string>
 
 #include "game/services/AdsOptions.h"
@@ -33,7 +34,12 @@ game::AdsOptions RunAdsOptions(const GlobalOptions& opts, const RunProfile& prof
 // Opens the store a run keeps process-wide before its world is built. False, with the reason,
 // when the store cannot be opened (the game is already running with that data folder).
 bool OpenRunServices(const GlobalOptions& opts, const RunProfile& profile, std::string& error);
-// Closes the store opened by OpenRunServices.
+// Closes the store opened by OpenRunServices, and the log file.
 void CloseRunServices();
+
+// The run's log file in the data folder: a run that opens the player's store (not the bot's
+// direct path, whose store is in memory) writes every log line there, and the last runs' files
+// are kept beside it (engine::Log::OpenFile). Not on the web.
+std::filesystem::path LogFilePath(const std::filesystem::path& dataDir);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/Haptics.h"
@@ -15,6 +16,7 @@
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/services/AnalyticsService.h"
@@ -100,24 +102,34 @@ Session::~Session() {
 
 bool Session::Build(const SceneBuilder& build) { return build && build(*m_world, m_services); }
 
-bool Session::Resolve(const ScriptedClick& c, Vec2& out) {
+std::string Session::Resolve(const ScriptedClick& c, Vec2& out) {
   if (c.position) {
     out = *c.position;
-    return true;
+    return {};
   }
   SceneNode* n = m_world->Find(c.nodePath);
-  if (!n || !n->ActiveInHierarchy()) return false;
+  if (!n || !n->ActiveInHierarchy()) return "no active node \"" + c.nodePath + "\"";
   if (auto* rt = n->GetComponent<RectTransform>()) {
     Canvas* canvas = n->GetComponentInParent<Canvas>();
-    if (!canvas) return false;
+    if (!canvas) return "\"" + c.nodePath + "\" is on no canvas";
     canvas->Layout();
     out = rt->ScreenCenter();
-    return true;
+    // A tap that would land on something else (a popup over it, or nothing that takes it)
+    // is no tap on that node.
+    UiEventSystem::Hit hit;
+    SceneNode* hitNode =
+        m_world->System<UiEventSystem>().Raycast(out, hit) ? hit.element->graphic->Node() : nullptr;
+    PointerHandler* reached = UiEventSystem::HandlerFor(hitNode);
+    bool onIt = reached && reached == UiEventSystem::HandlerFor(n);
+    for (SceneNode* p = hitNode; p && !onIt; p = p->Parent()) onIt = p == n;
+    if (hitNode && !onIt) return "\"" + c.nodePath + "\" is covered by \"" + hitNode->Name() + "\"";
+    if (!reached) return "nothing at \"" + c.nodePath + "\" takes a tap";
+    return {};
   }
   Camera* cam = Camera::Main(*m_world);
-  if (!cam) return false;
+  if (!cam) return "no camera shows \"" + c.nodePath + "\"";
   out = cam->WorldToScreenPoint(n->Position()).xy();
-  return true;
+  return {};
 }
 
 void Session::DueTaps(std::vector<Tap>& out) {
@@ -130,8 +142,8 @@ void Session::DueTaps(std::vector<Tap>& out) {
     if (m_clickDone[i] || now + 1e-9 < c.time) continue;
     m_clickDone[i] = true;
     Vec2 p;
-    if (!Resolve(c, p)) {
-      Log::Warning("Scripted click: no active node \"" + c.nodePath + "\"");
+    if (std::string why = Resolve(c, p); !why.empty()) {
+      Log::Warning("Scripted click: " + why);
       ++m_missedClicks;
       continue;
     }
@@ -152,7 +164,8 @@ int Session::ExitCode(int rc) const {
 }
 
 bool Session::Finished() const {
-  if (m_services.quitRequested) return true;
+  // A script whose tap found nothing cannot go on as written: the run ends now, and fails.
+  if (m_services.quitRequested || m_missedClicks > 0) return true;
   if (m_run.frames >= 0 && m_frames >= m_run.frames) return true;
   return m_run.seconds >= 0 && m_world->UnscaledTimeExact() + 1e-9 >= m_run.seconds;
 }

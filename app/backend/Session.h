@@ -5,6 +5,7 @@
 // built into it, scripted clicks, the stop conditions and an
 // orderly end (quit hooks first, then the scene, before the device goes).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/backend/Runner.h"
@@ -44,15 +45,17 @@ class Session {
   bool Finished() const;
   // Sends the quit hooks and runs beforeExit; the destructor calls it too.
   void End();
-  // Scripted clicks whose target could not be found: the run then fails, so
-  // a bot or a check never passes on a tap that never happened.
+  // Scripted clicks whose target could not be found (no such active node, or
+  // a tap there would reach something else): the run ends at once and fails,
+  // so a bot or a check never passes on a tap that never happened.
   int MissedClicks() const { return m_missedClicks; }
   // The run's exit code given the runner's own: a clean run with missed
   // clicks fails, with a line on stderr.
   int ExitCode(int rc) const;
 
  private:
-  bool Resolve(const ScriptedClick& c, engine::Vec2& out);
+  // Empty when the click has a place, else why not.
+  std::string Resolve(const ScriptedClick& c, engine::Vec2& out);
 
   const RunOptions& m_run;
   AppServices m_services;

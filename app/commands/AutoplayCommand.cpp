@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CliChecks.h"
 #include "app/CommandRegistry.h"
 #include "app/backend/Autoplay.h"
 #include "app/backend/GameScene.h"
@@ -155,10 +156,10 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   auto* dir = sub->add_option("--levels", o->levelsDir,
                               "Play each level file of a folder once, in name order");
   sub->add_option("--from", o->from, "First catalogue level")
-      ->check(CLI::Range(1, 1000000))
+      ->check(app::WholeNumber(1, 1000000))
       ->excludes(dir);
   sub->add_option("--count", o->count, "How many catalogue levels (default: to the end)")
-      ->check(CLI::Range(1, 1000000))
+      ->check(app::WholeNumber(1, 1000000))
       ->excludes(dir);
   sub->add_flag("--window", o->window, "Play in a window, to watch");
   sub->add_option("--speed", o->speed, "Game speed (time scale)")->check(CLI::Range(0.1, 100.0));

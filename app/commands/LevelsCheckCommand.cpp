@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CliChecks.h"
 #include "app/CommandRegistry.h"
 #include "app/backend/GameCatalogue.h"
 #include "app/commands/LevelsCommand.h"
@@ -227,7 +228,7 @@ app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
   check
       ->add_option("--ahead", o->castlesAhead,
                    "Enemy castles past the target that a wider camera shows (default 0)")
-      ->check(CLI::Range(0, 100));
+      ->check(app::WholeNumber(0, 100));
   check->callback([o, &opts] {
     opts.commandRan = true;
     opts.exitCode = Run(*o, opts);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CliChecks.h"
 #include "app/CommandRegistry.h"
 #include "app/commands/LevelsCommand.h"
-#include "engine/base/Log.h"
 #include "game/generator/LevelGenerator.h"
 #include "game/level/LevelFile.h"
 
@@ -17,7 +17,6 @@ struct GenerateOptions {
   int level = 1;
   int count = 1;
   std::vector<int> templates;
-  bool verbose = false;
 };
 
 app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
@@ -26,14 +25,13 @@ app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
   auto o = std::make_shared<GenerateOptions>();
   gen->add_option("--level", o->level, "Level number the levels are made for")
       ->required()
-      ->check(CLI::Range(1, 100000));
-  gen->add_option("--count", o->count, "How many levels")->check(CLI::Range(1, 100000));
+      ->check(app::WholeNumber(1, 100000));
+  gen->add_option("--count", o->count, "How many levels")->check(app::WholeNumber(1, 100000));
   gen->add_option("--templates", o->templates,
                   "Template counts the ids are drawn from: monsters,weapons,traps,shields")
       ->delimiter(',')
       ->expected(4)
-      ->check(CLI::Range(1, 1000));
-  gen->add_flag("--verbose", o->verbose, "Also write the generator's log lines to stderr");
+      ->check(app::WholeNumber(1, 1000));
   gen->callback([o, &opts] {
     opts.commandRan = true;
     app::ApplySeed(opts);
@@ -48,13 +46,12 @@ app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
       }
       counts = {o->templates[0], o->templates[1], o->templates[2], o->templates[3]};
     }
+    // The generator's own lines reach the terminal only with the global --verbose.
     game::LevelGenerator generator(counts);
-    engine::Log::SetQuiet(!o->verbose);
     for (int i = 0; i < o->count; ++i) {
       std::string line = game::LevelToJson(generator.GenerateNormal(o->level));
       std::fprintf(stdout, "%s\n", line.c_str());
     }
-    engine::Log::SetQuiet(false);
     opts.exitCode = 0;
   });
 });

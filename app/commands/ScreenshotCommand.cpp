@@ -200,9 +200,9 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   sub->add_option("--scene", o->scene, "Scene to build (" + SceneNames() + ", demo)")
       ->capture_default_str();
   sub->add_option("--level", o->level, "Level of the catalogue to show (battle and game scenes)")
-      ->check(CLI::Range(1, 100000));
+      ->check(app::WholeNumber(1, 100000));
   sub->add_option("--camera-castle", o->cameraCastle, "Start the camera at this enemy castle")
-      ->check(CLI::Range(0, 1000));
+      ->check(app::WholeNumber(0, 1000));
   sub->add_option("--seconds", o->seconds, "Game time to run before the shot")
       ->check(FiniteNumber(0, 3600))
       ->capture_default_str();

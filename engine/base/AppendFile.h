@@ -32,10 +32,12 @@ class AppendFile {
 
   // The name of the n-th older file (1 the newest).
   std::filesystem::path Rotated(int n) const;
+  // Moves the file down the line of older ones now (the oldest kept goes); the next line
+  // starts a new file.
+  void Rotate();
 
  private:
   bool Open(std::string& error);
-  void Rotate();
 
   std::filesystem::path m_file;
   Rotation m_rotation;

@@ -1,9 +1,11 @@
 #pragma once
-// Escape on a desktop, the back key on a phone. A screen with a back or close
-// button adds a handler while it is shown and removes it when it goes; a
-// press goes to the newest handler first, and one that returns false passes
-// it on to the one added before. When no handler takes it, the app asks to
-// quit.
+// Escape on a desktop, the back key on a phone, the browser's back on the
+// web. A screen with a back or close action adds a handler, with the order
+// it is drawn in (its canvas's sort order): a press goes to the highest
+// order first, and among equal orders to the newest, so the popup on top
+// answers first whichever opened last. A handler that returns false (its
+// screen is not shown) passes the press on. When no handler takes it, the
+// app asks to quit.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -14,8 +16,10 @@ class BackKeyHandlers {
  public:
   using Handler = std::function<bool()>;
   // Returns an id for Remove.
-  int Add(Handler handler) {
-    m_handlers.push_back({++m_lastId, std::move(handler)});
+  int Add(Handler handler, int order = 0) {
+    auto at = m_handlers.begin();
+    while (at != m_handlers.end() && at->order <= order) ++at;
+    m_handlers.insert(at, {++m_lastId, order, std::move(handler)});
     return m_lastId;
   }
   void Remove(int id) {
@@ -36,9 +40,10 @@ class BackKeyHandlers {
  private:
   struct Entry {
     int id;
+    int order;
     Handler handler;
   };
-  std::vector<Entry> m_handlers;
+  std::vector<Entry> m_handlers;  // lowest order first; equal orders oldest first
   int m_lastId = 0;
 };
 
@@ -47,5 +52,28 @@ inline BackKeyHandlers& BackKey() {
   static BackKeyHandlers handlers;
   return handlers;
 }
+
+// One handler held for as long as its owner lives (a screen's member): set
+// once, removed by the destructor, so a destroyed screen is never called.
+class BackKeyHook {
+ public:
+  BackKeyHook() = default;
+  BackKeyHook(const BackKeyHook&) = delete;
+  BackKeyHook& operator=(const BackKeyHook&) = delete;
+  ~BackKeyHook() { Reset(); }
+
+  void Set(BackKeyHandlers::Handler handler, int order) {
+    Reset();
+    m_id = BackKey().Add(std::move(handler), order);
+  }
+  void Reset() {
+    if (m_id) BackKey().Remove(m_id);
+    m_id = 0;
+  }
+  bool IsSet() const { return m_id != 0; }
+
+ private:
+  int m_id = 0;
+};
 
 }  // namespace engine

@@ -22,17 +22,30 @@ fs::path AbsoluteFromEnv(const char* name) {
   return p.is_absolute() ? p : fs::path();
 }
 
-fs::path Home() {
+fs::path Home(std::string* why) {
   fs::path home = AbsoluteFromEnv("HOME");
   if (!home.empty()) return home;
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && fs::path(found->pw_dir).is_absolute())
+      found->pw_dir && fs::path(found->pw_dir).is_absolute()) {
+    if (why) *why += "; $HOME is not usable, so the user database's home folder";
     return found->pw_dir;
-  Log::Warning("No home folder found; player data goes to the current folder");
+  }
+  if (why)
+    *why += "; no home folder found, so the current folder";
+  else
+    Log::Warning("No home folder found; player data goes to the current folder");
   return fs::current_path();
+}
+
+// Why $XDG_DATA_HOME was not used.
+std::string XdgProblem() {
+  const char* value = std::getenv("XDG_DATA_HOME");
+  if (!value) return "$XDG_DATA_HOME is not set";
+  if (!*value) return "$XDG_DATA_HOME is empty";
+  return "$XDG_DATA_HOME is relative (" + std::string(value) + "), so it is ignored";
 }
 
 // Creates each missing folder of the path as 0700 (the XDG rule for folders it creates).
@@ -46,10 +59,18 @@ void CreateFolders(const fs::path& dir) {
 
 }  // namespace
 
-fs::path DataDirectoryPath(const std::string& overrideDir) {
-  if (!overrideDir.empty()) return overrideDir;
+fs::path DataDirectoryPath(const std::string& overrideDir, std::string* why) {
+  if (!overrideDir.empty()) {
+    if (why) *why = "--data-dir";
+    return overrideDir;
+  }
   fs::path base = AbsoluteFromEnv("XDG_DATA_HOME");
-  if (base.empty()) base = Home() / ".local" / "share";
+  if (!base.empty()) {
+    if (why) *why = "$XDG_DATA_HOME";
+    return base / "brawnix";
+  }
+  if (why) *why = XdgProblem() + ": the home folder's .local/share";
+  base = Home(why) / ".local" / "share";
   return base / "brawnix";
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -59,17 +60,30 @@ void UiEventSystem::SortCanvases() {
 
 Button* UiEventSystem::DefaultButton() {
   SortCanvases();
+  // The candidates first, top-most first: the hit test below lays the
+  // canvases out again, which may rebuild their element lists.
+  std::vector<Button*> marked;
   for (Canvas* c : m_order) {
     c->Layout();
     const std::vector<UiElement>& elements = c->Elements();
-    // Top-most element first, as a press would find it.
     for (std::size_t i = elements.size(); i-- > 0;) {
       const UiElement& e = elements[i];
       if (!e.interactable || e.alpha <= 0) continue;
       SceneNode* node = e.graphic ? e.graphic->Node() : nullptr;
       Button* b = node ? node->GetComponent<Button>() : nullptr;
-      if (b && b->defaultButton && b->IsActiveAndEnabled() && b->IsInteractable()) return b;
+      if (b && b->defaultButton && b->IsActiveAndEnabled() && b->IsInteractable())
+        marked.push_back(b);
     }
+  }
+  // Only what a tap on it would press: a default button under a popup's
+  // backdrop, or slid off the screen, is not the one on top.
+  const Vec2 screen = Pointer().ScreenSize();
+  for (Button* b : marked) {
+    auto* rt = b->Node()->GetComponent<RectTransform>();
+    if (!rt) continue;
+    const Vec2 at = rt->ScreenCenter();
+    const bool onScreen = at.x >= 0 && at.y >= 0 && at.x < screen.x && at.y < screen.y;
+    if (onScreen && HandlerAt(at) == HandlerFor(b->Node())) return b;
   }
   return nullptr;
 }

@@ -35,8 +35,9 @@ class UiEventSystem : public WorldSystem {
   // The handler a press at this point would reach, or nullptr.
   PointerHandler* HandlerAt(Vec2 screen);
   static PointerHandler* HandlerFor(SceneNode* node);
-  // The default button (Button::defaultButton) of the top-most canvas that
-  // shows an active, interactable one, or nullptr; what Space or Enter presses.
+  // The top-most active, interactable button marked defaultButton that a
+  // tap on its middle would press (nothing covers it), or nullptr; what
+  // Space or Enter presses.
   Button* DefaultButton();
 
   bool IsPressed() const { return m_down; }

@@ -43,7 +43,7 @@ bool UIShop::LoadCatalogue() {
   TemplateLookup templates = TemplatesOf(GetWorld());
   for (ItemList* list : {&headItemDatas, &skinItemDatas, &costumeItemDatas, &weaponItemDatas}) {
     for (const std::string& name : ResolveSkinTemplates(*list, templates))
-      engine::Log::Info(skinsFile + ": no template named " + name);
+      engine::Log::Warning(skinsFile + ": no template named " + name);
   }
   return true;
 }

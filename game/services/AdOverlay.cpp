@@ -28,6 +28,17 @@ AdOverlay* AdOverlay::Create(engine::World& world, const engine::SceneNode& over
     return nullptr;
   }
   root->SetActive(false);
+  // Over every screen, so the back key is the ad's first while it is up.
+  engine::Ref<AdOverlay> self(overlay);
+  overlay->m_backKey.Set(
+      [self] {
+        AdOverlay* me = self.Get();
+        if (!me || !me->m_open) return false;
+        engine::World::CurrentScope scope(me->GetWorld());
+        me->OnClose();  // too early to close: the press is spent all the same
+        return true;
+      },
+      kSortOrder);
   return overlay;
 }
 
@@ -95,7 +106,11 @@ void AdOverlay::ShowCountdown() {
   } else {
     t->SetText("Close in " + std::to_string(second) + " s");
   }
-  if (engine::Button* b = close.Get()) b->interactable = CanClose();
+  if (engine::Button* b = close.Get()) {
+    b->interactable = CanClose();
+    // A key press never throws a reward away: it closes only a finished ad.
+    b->defaultButton = m_finished;
+  }
 }
 
 void AdOverlay::Update() {

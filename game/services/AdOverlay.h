@@ -6,9 +6,12 @@
 // time. An interstitial or app-open ad can be closed once its countdown ends;
 // a rewarded ad can be closed at any time but pays only when its countdown
 // ends. The layout is content (templates/services/AdOverlay.json); its
-// buttons call OnClose and OnCallToAction.
+// buttons call OnClose and OnCallToAction. The back key closes it when it may
+// be closed and otherwise does nothing (never reaching the game below); once
+// the countdown has ended, Space and Enter press the cross.
 #include <string>
 
+#include "engine/input/BackKey.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -66,6 +69,7 @@ class AdOverlay : public engine::Behaviour {
   bool m_open = false;
   bool m_finished = false;
   float m_savedTimeScale = 1;
+  engine::BackKeyHook m_backKey;
 };
 
 }  // namespace game

@@ -99,8 +99,8 @@ FetchTaskState RemoteConfigClient::FetchNow() {
       if (!m_serviceFile.empty() && std::filesystem::exists(m_serviceFile, ec)) {
         engine::JsonDocument doc = engine::ParseFile(m_serviceFile.string());
         if (!doc || !doc.Root().IsObject()) {
-          engine::Log::Info("Remote config file is not a JSON object: " +
-                            (doc ? m_serviceFile.string() : doc.Error()));
+          engine::Log::Warning("Remote config file is not a JSON object: " +
+                               (doc ? m_serviceFile.string() : doc.Error()));
           info.lastFetchStatus = LastFetchStatus::Failure;
           info.lastFetchFailureReason = FetchFailureReason::Error;
           values.reset();

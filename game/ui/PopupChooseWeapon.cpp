@@ -32,6 +32,11 @@ void PopupChooseWeapon::Awake() {
   if (engine::Button* b = ButtonWeapon1.Get()) b->AddListener([this] { OnButtonSelect(0); }, this);
   if (engine::Button* b = ButtonWeapon2.Get()) b->AddListener([this] { OnButtonSelect(1); }, this);
   if (engine::Button* b = ButtonClose.Get()) b->AddListener([this] { OnClose(); }, this);
+  HookBackKey(m_backKey, *this, [this] {
+    if (!m_open) return false;
+    OnClose();
+    return true;
+  });
 }
 
 // Closed until the flow offers something.

@@ -5,6 +5,7 @@
 // play without it. Either way play starts from here, never from the flow.
 #include <string>
 
+#include "engine/input/BackKey.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
@@ -75,6 +76,7 @@ class PopupChooseWeapon : public engine::Behaviour {
   ItemSkinData weaponInfo2;
   float m_stat = 0;
   bool m_open = false;
+  engine::BackKeyHook m_backKey;  // closes the offer (play without the bonus) while it is open
 };
 
 }  // namespace game

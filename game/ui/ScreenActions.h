@@ -2,9 +2,12 @@
 // What every screen button does besides its own job: the click sound, a rewarded ad asked of
 // the ads manager, and the reports to analytics. Each is a no-op when its manager is not in
 // the scene, so screens run alone in tests and tools.
+#include <functional>
 #include <string_view>
 
 #include "engine/base/Callback.h"
+#include "engine/input/BackKey.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/ui/Button.h"
 
 namespace game {
@@ -29,5 +32,13 @@ void BindClick(const engine::Ref<engine::Button>& button, const Owner& owner,
         },
         owner);
 }
+
+// The back key for `screen`, for as long as the hook lives (a member of the screen), in the
+// order of the screen's canvas, so the popup drawn on top answers first. `back` runs in the
+// screen's world while the screen is active, and says whether it took the press (false: its
+// screen is not up, and the press goes on to the one below).
+void HookBackKey(engine::BackKeyHook& hook, engine::Behaviour& screen, std::function<bool()> back);
+// The sort order of the canvas `behaviour` is drawn on (0 without one).
+int CanvasOrderOf(const engine::Behaviour& behaviour);
 
 }  // namespace game

@@ -67,6 +67,31 @@ void UICompleteGame::Awake() {
     b->AddListener([this] { OnButtonGetMoreGold(); }, this);
   if (engine::Button* b = ButtonSkip.Get()) b->AddListener([this] { OnSkip(); }, this);
   if (engine::Button* b = ButtonClose.Get()) b->AddListener([this] { OnClose(); }, this);
+  HookBackKey(m_backKey, *this, [this] { return OnBackKey(); });
+}
+
+bool UICompleteGame::OnBackKey() {
+  // No opening waits for an answer: the level's own screens take the key.
+  if (!openPanel || m_opening == 0 || m_used) return false;
+  // The panel is still on its way, or an ad it asked for is out: nothing to answer yet, and
+  // nothing below may take the key meanwhile.
+  if (!m_shown || m_adPending) return true;
+  if (m_isWin)
+    OnButtonGetGold();
+  else
+    OnClose();
+  return true;
+}
+
+void UICompleteGame::OnApplicationQuit() {
+  if (!openPanel || m_opening == 0 || m_used || !m_isWin) return;
+  // Closing the game on the victory screen keeps the win: the plain reward and the next
+  // level, saved together. Nothing is built any more.
+  m_used = true;
+  engine::PrefsStore::Scope scope(StoreOf(GetWorld()));
+  GrantCoins(m_gold);
+  if (LevelManager* levels = LevelManager::Instance) levels->NextLevel();
+  scope.Commit();
 }
 
 void UICompleteGame::Start() {

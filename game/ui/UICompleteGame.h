@@ -9,6 +9,11 @@
 // replayed, the panel ignores every further tap while it fades out, and
 // while a rewarded ad it asked for is pending no other button acts. An ad
 // closed before it paid gives the panel back as it was.
+//
+// A win is never lost: the back key collects it (on the losing panel it
+// replays), and a game closed on an uncollected win saves the plain reward
+// and the next level as it quits.
+#include "engine/input/BackKey.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/Routine.h"
@@ -42,6 +47,7 @@ class UICompleteGame : public Vorn::VornBehaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationQuit() override;
 
   void Init(bool isWin, float gold);
   void SetMultiplierGold(float multiplier);
@@ -74,6 +80,8 @@ class UICompleteGame : public Vorn::VornBehaviour {
   void SetParticles(bool on);
   // A rewarded ad went without paying: the buttons work again, the dial turns on.
   void GiveBackPanel();
+  // The back key: true while an opening waits for its answer.
+  bool OnBackKey();
 
   float m_gold = 1;
   float m_multiplier = 1;
@@ -85,6 +93,7 @@ class UICompleteGame : public Vorn::VornBehaviour {
   float m_granted = 0;
   float m_adGoneSeconds = 0;  // unscaled, with an ad asked for and none on screen
   engine::RoutineHandle m_showRoutine;
+  engine::BackKeyHook m_backKey;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VornAdsManager.h"
 #include "game/services/VornAnalyticsManager.h"
+#include "game/ui/PopupLeaveLevel.h"
 #include "game/ui/ScreenActions.h"
 #include "game/ui/UIStart.h"
 
@@ -23,6 +24,19 @@ BX_METHODS(UIGamePlay, BX_METHOD(OnBack), BX_METHOD(OnRestart), BX_METHOD(OnPowe
 void UIGamePlay::Awake() {
   if (engine::SceneNode* b = background.Get()) b->SetActive(false);
   SetInput(false);
+  HookBackKey(m_backKey, *this, [this] { return OnBackKey(); });
+}
+
+bool UIGamePlay::OnBackKey() {
+  if (m_leaving) return true;  // already on the way out
+  GameController* gc = GameController::Instance;
+  // No level, or one that ended (the level-complete screen answers): the start screen's.
+  if (!gc || !gc->GetLevelData() || gc->Ended()) return false;
+  if (PopupLeaveLevel* ask = PopupLeaveLevel::Instance)
+    ask->Show();
+  else
+    LeaveLevel();
+  return true;
 }
 
 void UIGamePlay::SetInput(bool on) {
@@ -34,6 +48,7 @@ void UIGamePlay::Show() {
   if (m_hide.IsRunning()) StopRoutine(m_hide);
   m_powerUsed = false;
   m_skipUsed = false;
+  m_leaving = false;
   if (engine::SceneNode* b = background.Get()) b->SetActive(true);
   SetInput(true);
   for (UITweenMove* t : {TweenButtonBack.Get(), TweenButtonX2Power.Get(), TweenButtonSkip.Get(),
@@ -73,12 +88,19 @@ bool UIGamePlay::Shown() const {
 
 void UIGamePlay::OnBack() {
   PlayButtonSound();
+  LeaveLevel();
+}
+
+void UIGamePlay::LeaveLevel() {
   // The level ends now: nothing of it may finish, win or lose while the
   // buttons slide out; its souls, trash and routines go with the reset.
   if (GameController* gc = GameController::Instance) gc->OnStop();
-  Hide([] {
+  m_leaving = true;
+  engine::Ref<UIGamePlay> self(this);
+  Hide([self] {
     if (GameController* gc = GameController::Instance) gc->ResetAll();
     if (UIStart* start = UIStart::Instance) start->Show();
+    if (UIGamePlay* me = self.Get()) me->m_leaving = false;
   });
   ShowInterstitialAd();
   Analytics::Of(GetWorld()).LogEvent("ButtonBack_UIGamePlay");

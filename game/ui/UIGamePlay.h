@@ -4,7 +4,12 @@
 // player's power for a rewarded ad, skip the level for a rewarded ad, and
 // restart. Hiding it turns the drag input off, which ends any press under
 // way.
+//
+// The back key during a level (from its build to its end, the preview pan
+// and a boss fight included) asks first (PopupLeaveLevel), then leaves as
+// the back button does; the on-screen button leaves at once.
 #include "engine/base/Callback.h"
+#include "engine/input/BackKey.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneNode.h"
@@ -36,12 +41,16 @@ class UIGamePlay : public Vorn::VornBehaviour {
   bool Shown() const;
 
   void OnBack();
+  // What back does, without its click: the level stops, the buttons slide out, then the map
+  // is cleared and the start screen shown.
+  void LeaveLevel();
   void OnRestart();
   void OnPowerX2();
   void OnSkipLevel();
 
  private:
   void SetInput(bool on);
+  bool OnBackKey();
   void PowerReward();
   void SkipReward();
 
@@ -49,6 +58,9 @@ class UIGamePlay : public Vorn::VornBehaviour {
   // Each bonus is paid once per showing, however many ads end in a reward.
   bool m_powerUsed = false;
   bool m_skipUsed = false;
+  // Left, and on the way to the start screen.
+  bool m_leaving = false;
+  engine::BackKeyHook m_backKey;
 };
 
 }  // namespace game

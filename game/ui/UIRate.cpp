@@ -17,8 +17,9 @@ namespace game {
 
 BX_REGISTER(UIRate, engine::Behaviour, BX_FIELD(background), BX_FIELD(table), BX_FIELD(starRates),
             BX_FIELD(starButtons), BX_FIELD(starOnColor), BX_FIELD(buttonRateUs),
-            BX_FIELD(buttonLater), BX_FIELD(LevelShow), BX_FIELD(AndroidAppID), BX_FIELD(iOSAppID),
-            BX_FIELD(ratingUri), BX_FIELD(settingsFile));
+            BX_FIELD(buttonLater), BX_FIELD(buttonClose), BX_FIELD(LevelShow),
+            BX_FIELD(AndroidAppID), BX_FIELD(iOSAppID), BX_FIELD(ratingUri),
+            BX_FIELD(settingsFile));
 
 void UIRate::Awake() {
   isFirstShow = StoreOf(GetWorld()).GetInt(ShowPopupRateKey, 0) != 0;
@@ -28,6 +29,12 @@ void UIRate::Awake() {
       b->AddListener([this, stars = static_cast<int>(i) + 1] { SetStar(stars); }, this);
   if (engine::Button* b = buttonRateUs.Get()) b->AddListener([this] { OnRateUs(); }, this);
   if (engine::Button* b = buttonLater.Get()) b->AddListener([this] { Close(); }, this);
+  if (engine::Button* b = buttonClose.Get()) b->AddListener([this] { Close(); }, this);
+  HookBackKey(m_backKey, *this, [this] {
+    if (!m_open) return false;
+    Close();
+    return true;
+  });
 }
 
 // Closed after every part woke (the table's slide takes its places first).

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/BackKey.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
@@ -36,6 +37,8 @@ class UIRate : public engine::Behaviour {
   engine::Color starOnColor = engine::Color::White();
   engine::Ref<engine::Button> buttonRateUs;
   engine::Ref<engine::Button> buttonLater;
+  // The cross at the table's corner: the same answer as later.
+  engine::Ref<engine::Button> buttonClose;
   int LevelShow = 5;
   std::string AndroidAppID;
   std::string iOSAppID;  // kept for another platform's store
@@ -70,6 +73,7 @@ class UIRate : public engine::Behaviour {
   bool isFirstShow = false;
   bool m_open = false;
   std::string url;
+  engine::BackKeyHook m_backKey;  // answers later while the prompt is open
 };
 
 }  // namespace game

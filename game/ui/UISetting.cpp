@@ -18,6 +18,11 @@ void UISetting::Awake() {
   if (engine::Button* b = SwitchMusic.Get()) b->AddListener([this] { OnMusic(); }, this);
   if (engine::Button* b = SwitchVibration.Get()) b->AddListener([this] { OnVibration(); }, this);
   if (engine::Button* b = ButtonClose.Get()) b->AddListener([this] { OnClose(); }, this);
+  HookBackKey(m_backKey, *this, [this] {
+    if (!m_open) return false;
+    OnClose();
+    return true;
+  });
 }
 
 void UISetting::Start() {

@@ -2,6 +2,7 @@
 // The settings panel opened from the start screen: three switches (sound
 // effects, music, vibration) that flip and store the sound manager's switches
 // at once. Each switch's "on" node is active exactly while that switch is on.
+#include "engine/input/BackKey.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
@@ -47,6 +48,7 @@ class UISetting : public engine::Behaviour {
   static void ButtonClick();
 
   bool m_open = false;
+  engine::BackKeyHook m_backKey;  // closes the panel while it is open
 };
 
 }  // namespace game

@@ -58,6 +58,39 @@ TEST_F(SdlKeysTest, EscapeAndBackGoToTheNewestScreenElseAskToQuit) {
   EXPECT_FALSE(again.QuitRequested());
 }
 
+// The popup drawn on top answers first, whichever opened last: a prompt that opened before
+// the panel under it (the rating prompt over the victory panel) still closes first.
+TEST_F(SdlKeysTest, BackGoesToTheTopMostScreenFirstThenTheNewest) {
+  auto add = [&](std::string name, int order, bool takes = true) {
+    int id = BackKey().Add(
+        [this, name, takes] {
+          backs += name + " ";
+          return takes;
+        },
+        order);
+    handlers.push_back(id);
+    return id;
+  };
+  const int prompt = add("prompt", 95);
+  const int panel = add("panel", 50);
+  add("level", 20, false);  // nothing to do right now: passes it on
+  app::SdlInput in(world, {540, 960});
+  in.Handle(KeyDown(SDLK_ESCAPE));
+  EXPECT_EQ(backs, "prompt ");
+  BackKey().Remove(prompt);
+  const int ad = add("ad", 1000);
+  add("popup", 50);  // as high as the panel and newer: before it
+  in.Handle(KeyDown(SDLK_ESCAPE));
+  BackKey().Remove(ad);
+  in.Handle(KeyDown(SDLK_ESCAPE));
+  EXPECT_EQ(backs, "prompt ad popup ");
+  for (int id : handlers)
+    if (id != panel) BackKey().Remove(id);
+  in.Handle(KeyDown(SDLK_ESCAPE));
+  EXPECT_EQ(backs, "prompt ad popup panel ");
+  EXPECT_FALSE(in.QuitRequested());
+}
+
 TEST_F(SdlKeysTest, F11AndAltEnterSwitchFullscreen) {
   app::SdlInput in(world, {540, 960});
   in.Handle(KeyDown(SDLK_F11));
@@ -117,6 +150,32 @@ TEST_F(SdlKeysTest, SpaceAndEnterPressThePopupsDefaultButton) {
   in.Handle(KeyDown(SDLK_SPACE));
   EXPECT_EQ(play->ClickCount() + other->ClickCount(), 1);
   EXPECT_FALSE(in.QuitRequested());
+}
+
+// Space and Enter press only what a tap would: a popup without a default button still covers
+// the screen's, and a default button slid off the screen (or under another) is not pressed.
+TEST_F(SdlKeysTest, ACoveredDefaultButtonIsNotPressed) {
+  Button* play = MakeButton("Play", {0, 0}, {300, 120});
+  play->defaultButton = true;
+  SceneNode* popupNode = Node("Popup");
+  auto* popup = popupNode->AddComponent<Canvas>();
+  popup->sortOrder = 10;
+  SceneNode* dim = Node("Dim", popupNode);
+  dim->AddComponent<RectTransform>()->SetFill();
+  dim->AddComponent<Image>();  // the backdrop takes every press
+  Frames(1);
+
+  app::SdlInput in(world, {540, 960});
+  in.Handle(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(play->ClickCount(), 0) << "under a popup's backdrop";
+
+  popupNode->SetActive(false);
+  play->Node()->GetComponent<RectTransform>()->anchoredPosition = {1400, 0};  // slid away
+  in.Handle(KeyDown(SDLK_SPACE));
+  EXPECT_EQ(play->ClickCount(), 0) << "off the screen";
+  play->Node()->GetComponent<RectTransform>()->anchoredPosition = {0, 0};
+  in.Handle(KeyDown(SDLK_SPACE));
+  EXPECT_EQ(play->ClickCount(), 1);
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ data|notifications.json|folder|game|0|Notifications file is unreadable \(.*/noti
 data|notifications.json|huge|game|0|Notifications file is unreadable \(.*/notifications.json: larger than the 8 MiB limit
 data|notifications.json|empty|game|0|Notifications file is unreadable \(.*/notifications.json:1:1:
 data|remote_config.json|fifo|game|0|-
+data|brawnix.log|link-out|game|0|-
+data|brawnix.log|link-dev|game|0|-
+data|brawnix.log|fifo|game|0|-
+data|brawnix.log|folder|game|0|-
+data|brawnix.log.4|folder|game|0|-
+data|brawnix.log.1|fifo|game|0|-
 data|remote_config.json|link-dev|game|0|-
 content|settings/ads.json|folder|game|0|Ads stay off: settings/ads.json: is a folder, not a file
 content|settings/ads.json|fifo|game|0|Ads stay off: settings/ads.json: not a regular file

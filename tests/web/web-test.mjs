@@ -222,6 +222,23 @@ try {
   });
   check(canvas.w === 1170 && canvas.h === 2532, `canvas drawn at the device's pixels: ${canvas.w}x${canvas.h}`);
 
+  // --- the browser's back during a level asks before leaving it; back again plays on
+  const button = (p) => page.evaluate((p) => JSON.parse(UTF8ToString(
+    Module.ccall('brawnix_web_button', 'number', ['string'], [p]))), p);
+  const stay = 'LeaveLevel/Backdrop/Table/Stay';
+  await page.evaluate(() => history.back());
+  await sleep(600);
+  const asked = await button(stay);
+  const stillHere = await page.evaluate(() => location.pathname === '/' && !!window.Module);
+  await page.screenshot({ path: path.join(out, 'leave-level.png') });
+  check(stillHere && asked !== null,
+    "the browser's back in a level asks before leaving it, and the page stays");
+  await page.evaluate(() => history.back());
+  await sleep(600);
+  const playing = await next();
+  check((await button(stay)) === null && !playing.complete && playing.level === levels + 1,
+    `back again closes the question and the level plays on (level ${playing.level})`);
+
   // --- kept across a reload
   await page.reload();
   await load();
@@ -260,8 +277,6 @@ try {
   check(!upright.shown && runs > upright.frames, 'upright again the message goes and the game runs');
 
   // --- the browser's back is the back key: it closes the shop and the page stays
-  const button = (p) => page.evaluate((p) => JSON.parse(UTF8ToString(
-    Module.ccall('brawnix_web_button', 'number', ['string'], [p]))), p);
   const shopOffer = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._brawnix_web_shop_offer())));
   const owns = (a) => page.evaluate((a) => Module.ccall('brawnix_web_owns', 'number', ['string'], [a]) === 1, a);
   let bought = null;

@@ -64,7 +64,7 @@ engine::SceneNode* TemplateManager::Template(std::string_view name) {
   for (std::size_t i = 0; i < m_placeholders->ChildCount(); ++i)
     if (m_placeholders->Child(i)->Name() == name) return m_placeholders->Child(i);
   if (HasTemplates(world))
-    engine::Log::Info(catalogueFile + ": no template named " + std::string(name));
+    engine::Log::Warning(catalogueFile + ": no template named " + std::string(name));
   return world.CreateNode(std::string(name), m_placeholders.Get());
 }
 

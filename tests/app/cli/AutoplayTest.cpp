@@ -97,7 +97,7 @@ TEST(Autoplay, PlaysAFolderAsWrittenAndAgreesOnALevelNobodyCanWin) {
 // Levels 51 to 89 are the first batch of re-rolled variants, made as the game makes them; the
 // bot plays them through the real input and they end as the solver foresees.
 TEST(Autoplay, AgreesWithTheSolverOnTheReRolledVariants) {
-  BotRun r = Autoplay("--from 51 --count 6", "--seed 4445");
+  BotRun r = Autoplay("--from 51 --count 6", "--seed 4445 --verbose");  // the info line too
   EXPECT_NE(r.log.find("Level variants: 273 made"), std::string::npos) << r.log;
   ASSERT_EQ(r.lines.size(), 7u) << r.log;
   for (int i = 0; i < 6; ++i) {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/Processes.h"
@@ -113,7 +115,8 @@ TEST_F(DataFolder, AnEmptyDataFolderIsRefusedAndPathsMakesNoFolder) {
   const fs::path later = m_dir / "later" / "brawnix";
   Launch paths = Brawnix("paths --data-dir \"" + later.string() + "\"");
   EXPECT_EQ(paths.code, 0);
-  EXPECT_NE(paths.out.find("data:    " + later.string() + " (not made yet)"), std::string::npos)
+  EXPECT_NE(paths.out.find("data:    " + later.string() + " (--data-dir; not made yet)"),
+            std::string::npos)
       << paths.out;
   EXPECT_FALSE(fs::exists(m_dir / "later"));
 }
@@ -125,7 +128,10 @@ TEST_F(DataFolder, AHeadlessRunEndsOnTimeWhileAnAdIsShown) {
   Launch run = Brawnix("--headless --seconds 6 --level 5 --ads always --data-dir \"" +
                        m_dir.string() + "\"");
   EXPECT_EQ(run.code, 0) << run.out;
-  EXPECT_NE(run.out.find("Displayed app open ad"), std::string::npos) << run.out;
+  // The ad's own line is an info line: in the run's log file, not on the terminal.
+  std::ifstream logFile(m_dir / "brawnix.log");
+  std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("Displayed app open ad"), std::string::npos) << log;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 

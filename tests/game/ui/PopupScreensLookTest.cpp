@@ -2,7 +2,7 @@
 // 540 x 960 as content lays them out: every button lies inside the view and
 // is big enough for a thumb, every label fits its box, the switches' on and
 // off looks differ. Set BRAWNIX_SHOT_DIR to keep popup.png, settings.png
-// and rate.png there.
+// rate.png and leave.png there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,10 +13,12 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "game/economy/UIShop.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/PopupChooseWeapon.h"
+#include "game/ui/PopupLeaveLevel.h"
 #include "game/ui/UIRate.h"
 #include "game/ui/UISetting.h"
 
@@ -135,7 +137,35 @@ TEST_F(PopupScreensLookTest, RatePromptShowsFiveStarsAndItsButtons) {
   game::UIRate::Instance->SetStar(4);
   Frames(1);
   CheckReadable("Rate");
+  // Its close button sits at the table's top right, inside the view.
+  const Rect table = ScreenRect(world.Find("Rate/Backdrop/Table"));
+  const Rect close = ScreenRect(world.Find("Rate/Backdrop/Table/Close"));
+  EXPECT_GT(close.x + close.w * 0.5f, table.x + table.w * 0.75f);
+  EXPECT_LT(close.y + close.h * 0.5f, table.y + table.h * 0.25f);
   Shot("rate.png");
+}
+
+TEST_F(PopupScreensLookTest, LeaveQuestionShowsItsTwoAnswers) {
+  ASSERT_TRUE(LoadScreen("screens/85_leave"));
+  Frames(1);
+  EXPECT_FALSE(world.Find("LeaveLevel/Backdrop")->ActiveInHierarchy()) << "closed until asked";
+  game::PopupLeaveLevel* ask = game::PopupLeaveLevel::Instance;
+  ASSERT_NE(ask, nullptr);
+  ask->Show();
+  EXPECT_EQ(world.TimeScale(), 0);
+  Frames(50);  // its pop runs on real time while the game stands still
+  EXPECT_EQ(ask->fade->Alpha(), 1);
+  EXPECT_FLOAT_EQ(ask->table->LocalScale().x, 1);
+  CheckReadable("LeaveLevel");
+  // The main answer is the accent one, the other calmer; both clear of each other.
+  const Rect leave = ScreenRect(ask->ButtonLeave->Node());
+  const Rect stay = ScreenRect(ask->ButtonStay->Node());
+  EXPECT_LT(leave.y + leave.h, stay.y);
+  EXPECT_GT(leave.w, stay.w);
+  EXPECT_TRUE(ask->ButtonLeave->defaultButton);
+  Shot("leave.png");
+  ask->Hide();
+  EXPECT_EQ(world.TimeScale(), 1);
 }
 
 }  // namespace
