@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run test bench deps release testbuild install startup-bench clean fuzz soak web web-test
+.PHONY: all run test bench deps release testbuild install startup-bench clean fuzz soak web-tools web web-test
 
 all: release
 
@@ -60,8 +60,11 @@ soak: testbuild
 # libraries come from Debian's source packages, built once into WEB_DEPS (scripts/build-web-deps).
 # `make web-test` plays it in headless Chromium as a phone (tests/web).
 WEB_DEPS ?= $(HOME)/.cache/brawnix-web-deps/$(shell cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null | tr -d '"')
-web:
+# Installed before `web`'s recipe is expanded, so WEB_DEPS names the version just installed.
+web-tools:
 	@scripts/install-deps web
+
+web: web-tools
 	@BRAWNIX_WEB_DEPS="$(WEB_DEPS)" JOBS=$(JOBS) scripts/build-web-deps
 	@# CMake keeps the libraries it found: another WEB_DEPS starts the build folder afresh.
 	@[ "$$(cat build/web-cmake/.web-deps 2>/dev/null)" = "$(WEB_DEPS)" ] || \
