@@ -98,6 +98,31 @@ void BM_BuildAndResetLargestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndResetLargestLevel)->Unit(benchmark::kMicrosecond);
 
+// The same with nothing left out: the level's copy, the build, the reset
+// and the frame that applies the reset (the queued removals and returns to
+// the pool) are all timed and all counted, as a level start costs in play.
+void BM_BuildResetAndFrameLargestLevel(benchmark::State& state) {
+  Battlefield field;
+  const game::LevelData level = field.Largest();
+  for (int i = 0; i < 3; ++i) {
+    field.Map().Init(level);
+    field.world.Tick(kFrame);
+    field.Map().ResetAll();
+    field.world.Tick(kFrame);
+  }
+  std::size_t allocs = 0;
+  for (auto _ : state) {
+    std::size_t before = bench::AllocationCount();
+    field.Map().Init(level);
+    field.Map().ResetAll();
+    field.world.Tick(kFrame);
+    allocs += bench::AllocationCount() - before;
+  }
+  state.counters["allocs_per_build"] =
+      benchmark::Counter(static_cast<double>(allocs) / double(state.iterations()));
+}
+BENCHMARK(BM_BuildResetAndFrameLargestLevel)->Unit(benchmark::kMicrosecond);
+
 // One duel: the player (5) steps up to a commander (3) on its floor, both
 // swing, the commander is thrown and the player's label counts to 8.
 void StartDuel(Battlefield& field) {
