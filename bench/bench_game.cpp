@@ -28,12 +28,19 @@
 #include "support/AllocCounter.h"
 #include "support/QuietMain.h"
 
+// Set around the measured frames: `break malloc if g_watch` in a debugger
+// shows who allocates there.
+extern "C" {
+volatile bool g_watch = false;
+}
+
 namespace {
 
 using namespace engine;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWidth = 540, kHeight = 960;
+
 
 // Resident set size of this process, in bytes.
 double ResidentBytes() {
@@ -127,8 +134,10 @@ void BM_GameFrameDrawn(benchmark::State& state) {
     }
     game::GameController* gc = game::GameController::Instance;
     const std::size_t before = bench::AllocationCount();
+    g_watch = true;
     const auto t0 = Clock::now();
     game.session->Tick(kFrame);
+    g_watch = false;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     const std::size_t made = bench::AllocationCount() - before;
     allocs += made;

@@ -31,15 +31,20 @@ bool IsNumber(std::string_view s) {
 // Into the offscreen surface from the entry's mask when there is one, else
 // through SDL. Coordinates are pixels of `px` when drawing directly, else
 // drawing coordinates.
-void Blit(detail::DeviceImpl& impl, const detail::PixelTarget* px, SDL_Texture* tex,
-          const std::vector<std::uint8_t>& mask, int maskW, int maskH, Color color, float x,
-          float y, float w, float h) {
+void Blit(detail::DeviceImpl& impl, const detail::PixelTarget* px,
+          const detail::TextCache::Entry& e, bool outline, Color color, float x, float y, float w,
+          float h) {
   SDL_Color c = detail::ToSdl(color);
   if (c.a == 0) return;
+  const auto& mask = outline ? e.outlineMask : e.fillMask;
   if (px && !mask.empty()) {
-    detail::BlendMask(*px, {mask.data(), maskW, maskH}, {x, y, w, h}, c);
+    detail::BlendMask(*px, {mask.data(), outline ? e.outlineW : e.fillW,
+                            outline ? e.outlineH : e.fillH},
+                      {x, y, w, h}, c);
     return;
   }
+  SDL_Texture* tex = impl.text.TextureOf(e, outline);
+  if (!tex) return;
   if (px) {  // no mask: back to drawing coordinates for SDL
     x = (x - px->offsetX) / px->scale;
     y = (y - px->offsetY) / px->scale;
@@ -117,12 +122,12 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
   y = std::round(y);
   auto drawEntry = [&](const detail::TextCache::Entry& e, float ex, bool outlinePass) {
     if (outlinePass) {
-      if (e.outlineTex)
-        Blit(*m_impl, px, e.outlineTex, e.outlineMask, e.outlineW, e.outlineH, style.outlineColor,
-             ex, y, float(e.outlineW) * sx, float(e.outlineH) * sy);
+      if (e.outline > 0)
+        Blit(*m_impl, px, e, true, style.outlineColor, ex, y, float(e.outlineW) * sx,
+             float(e.outlineH) * sy);
       return;
     }
-    Blit(*m_impl, px, e.fill, e.fillMask, e.fillW, e.fillH, style.color,
+    Blit(*m_impl, px, e, false, style.color,
          ex + float(e.outline) * sx, y + float(e.outline) * sy, float(e.fillW) * sx,
          float(e.fillH) * sy);
   };

@@ -24,9 +24,11 @@ inline SDL_Color ToSdl(Color c) {
 // Rendered strings, white, tinted at draw time. Keyed by text, pixel size and
 // outline width; the least recently used entries go when the cache holds more
 // than its budget of bytes (textures and masks).
-// For an offscreen device each entry also keeps its coverage masks, drawn
-// straight into the surface: SDL's software renderer makes a scratch surface
-// for every scaled, tinted copy.
+// For an offscreen device each entry keeps its coverage masks, drawn
+// straight into the surface (SDL's software renderer makes a scratch surface
+// for every scaled, tinted copy), and makes its textures only when a render
+// target asks: a mask is a quarter of a texture, so the cache holds the
+// glyphs of every size a zooming camera passes through without evicting.
 class TextCache {
  public:
   struct Entry {
@@ -53,6 +55,9 @@ class TextCache {
   void SetFontPath(const std::string& path);
   // nullptr when the text cannot be drawn (empty, no font).
   const Entry* Get(std::string_view text, int size, int outline);
+  // The entry's fill or outline texture, made from its mask on first use;
+  // nullptr when it has none.
+  SDL_Texture* TextureOf(const Entry& e, bool outline);
   Vec2 Measure(std::string_view text, int size);
   void NextFrame() { ++m_frame; }
   std::size_t Count() const { return m_entries.size(); }

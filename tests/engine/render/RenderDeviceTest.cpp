@@ -363,18 +363,18 @@ TEST_F(DeviceTest, NumbersDrawFromCachedDigits) {
 }
 
 TEST_F(DeviceTest, TextCacheStaysWithinItsBytes) {
-  // Large distinct strings, each several hundred kilobytes.
+  // Large distinct strings, each over a hundred kilobytes of masks.
   std::size_t most = 0;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 200; ++i) {
     dev->DrawText("Label " + std::to_string(i), {0, 0}, 180, Color::White());
     most = std::max(most, dev->CachedTextBytes());
   }
   EXPECT_GT(most, RenderDevice::TextCacheBudget() / 2);
   EXPECT_LE(most, RenderDevice::TextCacheBudget());
-  EXPECT_LT(dev->CachedTextCount(), 60u);
+  EXPECT_LT(dev->CachedTextCount(), 200u);
   // What is drawn last is still there and still draws.
   dev->Clear(Color::Black());
-  dev->DrawText("Label 59", {0, 0}, 180, Color::White());
+  dev->DrawText("Label 199", {0, 0}, 180, Color::White());
   EXPECT_GT(CountNonBlack({0, 0, 100, 80}), 100);
 }
 
