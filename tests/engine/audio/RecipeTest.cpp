@@ -163,6 +163,12 @@ TEST(RecipeTest, ShippedSoundsAllLoad) {
     const AudioClip* clip = lib.Find(name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_GT(clip->Length(), 0.02) << name;
+    // No sound device here: nothing is synthesised until the samples are
+    // asked for, and then they are as long as the clip said.
+    EXPECT_FALSE(clip->Made()) << name;
+    const double length = clip->Length();
+    EXPECT_NEAR(double(clip->Samples().size()) / clip->SampleRate(), length, 1e-9) << name;
+    EXPECT_TRUE(clip->Made()) << name;
   }
 }
 
