@@ -191,6 +191,7 @@ TEST_F(UiDrawTest, TextureCameraDrawsOnlyWhileShown) {
     return c;
   };
   view->SetActive(false);
+  Frames(1);  // shown in the frame before: drawn once more
   cam->backgroundColor = {1, 0, 0, 1};
   Frames(3);
   ExpectColor(textureColor(), {0, 1, 0, 1}, "hidden: the texture is not drawn");
