@@ -205,7 +205,7 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
     state.counters["growth_pct"] = 100.0 * (rss.back() - rss.front()) / rss.front();
   }
 }
-BENCHMARK(BM_ResidentOver100Levels)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ResidentOver100Levels)->Arg(100)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
