@@ -22,8 +22,9 @@ class AudioClip {
 
   const std::string& Name() const { return m_name; }
   int SampleRate() const { return m_sampleRate; }
-  // Main thread only (the first call may synthesise).
+  // The first call may synthesise. Not for two threads at once on one clip.
   const std::vector<float>& Samples() const;
+  void Make() const { (void)Samples(); }
   // Seconds.
   double Length() const { return m_sampleRate > 0 ? double(m_count) / m_sampleRate : 0.0; }
   bool Made() const { return !m_make; }
