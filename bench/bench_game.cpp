@@ -181,6 +181,8 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
     game.NewBot(std::move(levels));
     std::vector<double> rss;
     rss.reserve(std::size_t(count) + 1);
+    // What grows beside: the text cache's bytes and the behaviours in the world.
+    double textFirst = 0, textLast = 0, behavioursFirst = 0, behavioursLast = 0;
     int seen = 0;
     std::int64_t frames = 0;
     while (!game.bot->done && frames < std::int64_t(count) * 60 * 120) {
@@ -189,6 +191,12 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
       if (game.bot->report.levels != seen) {
         seen = game.bot->report.levels;
         rss.push_back(ResidentBytes());
+        textLast = double(game.device->CachedTextBytes());
+        behavioursLast = double(game.GetWorld().BehaviourCount());
+        if (seen == 1) {
+          textFirst = textLast;
+          behavioursFirst = behavioursLast;
+        }
       }
     }
     if (rss.empty()) {
@@ -203,6 +211,10 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
     state.counters["rss_last_MiB"] = rss.back() / kMiB;
     state.counters["rss_max_MiB"] = *std::max_element(rss.begin(), rss.end()) / kMiB;
     state.counters["growth_pct"] = 100.0 * (rss.back() - rss.front()) / rss.front();
+    state.counters["text_first_MiB"] = textFirst / kMiB;
+    state.counters["text_last_MiB"] = textLast / kMiB;
+    state.counters["behaviours_first"] = behavioursFirst;
+    state.counters["behaviours_last"] = behavioursLast;
   }
 }
 BENCHMARK(BM_ResidentOver100Levels)->Arg(100)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);

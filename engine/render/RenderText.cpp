@@ -9,22 +9,43 @@ namespace engine {
 
 namespace {
 
-// Sizes above 20 px snap to steps of about 4 %, and the string is drawn
-// scaled by what is left: a label whose size is tweened then reuses a few
-// cached renderings instead of making one every frame.
+// Sizes above 20 px snap to steps of about 4 %, above 48 px of about 9 %,
+// and the string is drawn scaled by what is left: a label whose size is
+// tweened, or seen by a zooming camera, then reuses a few cached renderings
+// instead of making one every frame (and the cache stays small).
 int PixelSize(float size) {
   if (!(size >= 1)) return 0;
   size = std::fmin(size, 1024.0f);
   if (size <= 20) return int(std::lround(size));
-  return int(std::lround(std::exp2(std::round(std::log2(size) * 16) / 16)));
+  const float steps = size <= 48 ? 16.0f : 8.0f;
+  return int(std::lround(std::exp2(std::round(std::log2(size) * steps) / steps)));
 }
 
-// Numbers (power labels change every duel) are laid out from one cached
-// entry per digit instead of one per string.
+// Bytes of the operator a power label may start with ("x2", "+5", "-7", "\u00f7" 3).
+std::size_t Lead(std::string_view s) {
+  if (s.size() >= 2 && s[0] == '\xC3' && s[1] == '\xB7') return 2;
+  if (!s.empty() && (s[0] == 'x' || s[0] == '+' || s[0] == '-')) return 1;
+  return 0;
+}
+
+// Numbers (power labels change every duel), with their operator, are laid
+// out from one cached entry per glyph instead of one per string: the cache
+// then holds a dozen glyphs a size however many values the levels show.
 bool IsNumber(std::string_view s) {
-  if (s.empty() || s.size() > 24) return false;
-  for (char ch : s)
+  std::string_view digits = s.substr(Lead(s));
+  if (digits.empty() || digits.size() > 24) return false;
+  for (char ch : digits)
     if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// Each glyph of a number: its operator, then each digit.
+template <class F>
+bool ForEachGlyph(std::string_view s, F f) {
+  const std::size_t lead = Lead(s);
+  if (lead > 0 && !f(s.substr(0, lead))) return false;
+  for (std::size_t i = lead; i < s.size(); ++i)
+    if (!f(s.substr(i, 1))) return false;
   return true;
 }
 
@@ -65,13 +86,15 @@ bool NumberSize(detail::TextCache& cache, std::string_view digits, int size, int
   float pen = 0;
   int lastFill = 0;
   height = 0;
-  for (char ch : digits) {
-    const auto* e = cache.Get(std::string_view(&ch, 1), size, outline);
+  const bool all = ForEachGlyph(digits, [&](std::string_view glyph) {
+    const auto* e = cache.Get(glyph, size, outline);
     if (!e) return false;
     lastFill = int(std::lround(pen)) + e->fillW;
     pen += e->advance;
     height = std::max(height, e->height);
-  }
+    return true;
+  });
+  if (!all) return false;
   width = std::max(int(std::lround(pen)), lastFill) + 2 * (outline > 0 ? outline : 0);
   return true;
 }
@@ -140,12 +163,14 @@ void RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
   // looked up again where it is drawn: a later lookup may evict an earlier one.
   for (bool outlinePass : {true, false}) {
     float pen = 0;
-    for (char ch : utf8) {
-      const auto* e = cache.Get(std::string_view(&ch, 1), pixels, outline);
-      if (!e) return;
+    const bool all = ForEachGlyph(utf8, [&](std::string_view glyph) {
+      const auto* e = cache.Get(glyph, pixels, outline);
+      if (!e) return false;
       drawEntry(*e, x + std::round(pen) * sx, outlinePass);  // glyphs on whole pixels
       pen += e->advance;
-    }
+      return true;
+    });
+    if (!all) return;
   }
 }
 

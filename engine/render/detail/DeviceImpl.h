@@ -59,7 +59,11 @@ class TextCache {
   // nullptr when it has none.
   SDL_Texture* TextureOf(const Entry& e, bool outline);
   Vec2 Measure(std::string_view text, int size);
-  void NextFrame() { ++m_frame; }
+  // Counts a presented frame; now and then drops the entries no frame has
+  // drawn for kIdleFrames, so a long session holds what it shows lately (the
+  // level number of a level long gone does not wait for the budget).
+  void NextFrame();
+  static constexpr std::uint64_t kIdleFrames = 1200;  // 20 s at 60 frames a second
   std::size_t Count() const { return m_entries.size(); }
   std::size_t Bytes() const { return m_bytes; }
   static constexpr std::size_t kByteBudget = 16u << 20;

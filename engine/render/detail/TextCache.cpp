@@ -98,6 +98,20 @@ void TextCache::Flush() {
   m_bytes = 0;
 }
 
+void TextCache::NextFrame() {
+  ++m_frame;
+  if (m_frame % 256 != 0 || m_frame <= kIdleFrames) return;
+  for (auto it = m_entries.begin(); it != m_entries.end();) {
+    if (it->second.lastUsed + kIdleFrames < m_frame) {
+      m_bytes -= it->second.bytes;
+      Release(it->second);
+      it = m_entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void TextCache::EvictFor(std::size_t bytes) {
   while (!m_entries.empty() && m_bytes + bytes > kByteBudget) {
     auto oldest = std::min_element(m_entries.begin(), m_entries.end(), [](auto& a, auto& b) {

@@ -360,6 +360,29 @@ TEST_F(DeviceTest, NumbersDrawFromCachedDigits) {
   std::size_t settled = dev->CachedTextCount();
   for (int n = 100; n < 400; n += 7) draw(std::to_string(n).c_str());
   EXPECT_EQ(dev->CachedTextCount(), settled);
+  // A power label's operator is one more glyph, not a string of its own.
+  for (const char* op : {"x", "+", "-", "\xC3\xB7"}) draw((std::string(op) + "1").c_str());
+  settled = dev->CachedTextCount();
+  for (int n = 2; n < 300; n += 11)
+    for (const char* op : {"x", "+", "-", "\xC3\xB7"}) draw((op + std::to_string(n)).c_str());
+  EXPECT_EQ(dev->CachedTextCount(), settled);
+}
+
+// What no frame draws for a while leaves the cache; what every frame draws stays.
+TEST_F(DeviceTest, TextCacheDropsStringsNotDrawnLately) {
+  dev->DrawText("LEVEL 17", {0, 0}, 40, Color::White());
+  dev->DrawText("Kill Boss", {0, 100}, 40, Color::White());
+  const std::size_t both = dev->CachedTextCount();
+  const std::size_t bytes = dev->CachedTextBytes();
+  for (int frame = 0; frame < 1600; ++frame) {
+    dev->DrawText("Kill Boss", {0, 100}, 40, Color::White());
+    dev->Present();
+  }
+  EXPECT_EQ(dev->CachedTextCount(), both - 1);
+  EXPECT_LT(dev->CachedTextBytes(), bytes);
+  dev->Clear(Color::Black());
+  dev->DrawText("LEVEL 17", {0, 0}, 40, Color::White());  // drawn again when it shows again
+  EXPECT_GT(CountNonBlack({0, 0, 200, 60}), 50);
 }
 
 TEST_F(DeviceTest, TextCacheStaysWithinItsBytes) {
