@@ -33,10 +33,23 @@ testbuild: deps
 test: testbuild
 	ctest --test-dir build/test --output-on-failure -j $(JOBS) --timeout 600
 
+# Every benchmark BENCH_REPS times (the medians are kept, in build/bench/results/NAME.json),
+# then the start-up pairs (scripts/startup-bench), then the goals against what was measured
+# (scripts/bench-summary). BENCH_FILTER runs only the matching benchmarks.
+BENCH_REPS ?= 3
+BENCH_FILTER ?= .
+STARTUP_RUNS ?= 20
 bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRAWNIX_TESTS=OFF -DBRAWNIX_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@mkdir -p build/bench/results
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_min_time=0.2 --benchmark_repetitions=$(BENCH_REPS) \
+	    --benchmark_report_aggregates_only=true --benchmark_filter='$(BENCH_FILTER)' \
+	    --benchmark_out=build/bench/results/$$(basename $$b).json --benchmark_out_format=json \
+	    || exit 1; done
+	@JOBS=$(JOBS) scripts/startup-bench $(STARTUP_RUNS)
+	@scripts/bench-summary
 
 # libFuzzer targets (clang, ASan+UBSan) run for FUZZ_SECONDS each, seeded from content/ and
 # SHARED_DATA.

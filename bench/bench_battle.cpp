@@ -98,6 +98,58 @@ void BM_BuildAndResetLargestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndResetLargestLevel)->Unit(benchmark::kMicrosecond);
 
+// The same with nothing left out: the level's copy, the build, the reset
+// and the frame that applies the reset (the queued removals and returns to
+// the pool) are all timed and all counted, as a level start costs in play.
+void BM_BuildResetAndFrameLargestLevel(benchmark::State& state) {
+  Battlefield field;
+  const game::LevelData level = field.Largest();
+  for (int i = 0; i < 3; ++i) {
+    field.Map().Init(level);
+    field.world.Tick(kFrame);
+    field.Map().ResetAll();
+    field.world.Tick(kFrame);
+  }
+  std::size_t allocs = 0;
+  for (auto _ : state) {
+    std::size_t before = bench::AllocationCount();
+    field.Map().Init(level);
+    field.Map().ResetAll();
+    field.world.Tick(kFrame);
+    allocs += bench::AllocationCount() - before;
+  }
+  state.counters["allocs_per_build"] =
+      benchmark::Counter(static_cast<double>(allocs) / double(state.iterations()));
+}
+BENCHMARK(BM_BuildResetAndFrameLargestLevel)->Unit(benchmark::kMicrosecond);
+
+// A map of N castles (the largest level's castles over and over), built and reset with
+// the frames that apply both, after one warm round: the time a castle costs should stay
+// the same as N grows (the counter per_castle), not climb with it.
+void BM_BuildManyCastles(benchmark::State& state) {
+  Battlefield field;
+  const game::LevelData largest = field.Largest();
+  const int n = static_cast<int>(state.range(0));
+  game::LevelData level = largest.Clone();
+  level.Castles.clear();
+  for (int i = 0; i < n; ++i) {
+    game::LevelData copy = largest.Clone();
+    level.Castles.push_back(std::move(copy.Castles[std::size_t(i) % copy.Castles.size()]));
+  }
+  auto round = [&] {
+    field.Map().Init(level);
+    field.world.Tick(kFrame);
+    field.Map().ResetAll();
+    field.world.Tick(kFrame);
+  };
+  round();
+  for (auto _ : state) round();
+  // Seconds a castle (the iteration's time over N).
+  state.counters["per_castle"] = benchmark::Counter(
+      double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildManyCastles)->Arg(15)->Arg(30)->Arg(61)->Arg(122)->Unit(benchmark::kMillisecond);
+
 // One duel: the player (5) steps up to a commander (3) on its floor, both
 // swing, the commander is thrown and the player's label counts to 8.
 void StartDuel(Battlefield& field) {

@@ -1,5 +1,6 @@
 // brawnix levels generate --level N [--count K] [--templates M,W,T,S]: new levels from the
-// generator, one full-form JSON object per line. --seed makes a run repeatable.
+// generator, one full-form JSON object per line, each one the solver decides (a level the
+// search gives up on is drawn again). --seed makes a run repeatable.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/CliChecks.h"
 #include "app/CommandRegistry.h"
 #include "app/commands/LevelsCommand.h"
+#include "engine/base/Log.h"
 #include "game/generator/LevelGenerator.h"
 #include "game/level/LevelFile.h"
 
@@ -48,10 +50,28 @@ app::CommandRegistrar reg([](CLI::App& cli, app::GlobalOptions& opts) {
     }
     // The generator's own lines reach the terminal only with the global --verbose.
     game::LevelGenerator generator(counts);
+    const bool verbose = engine::Log::TerminalLevel() == engine::LogLevel::Info;
+    int rerolled = 0, undecided = 0;
     for (int i = 0; i < o->count; ++i) {
-      std::string line = game::LevelToJson(generator.GenerateNormal(o->level));
+      int rerolls = 0;
+      bool decided = true;
+      std::string line =
+          game::LevelToJson(generator.GenerateDecided(o->level, &rerolls, &decided));
       std::fprintf(stdout, "%s\n", line.c_str());
+      if (rerolls > 0) ++rerolled;
+      if (!decided) ++undecided;
+      if (verbose && rerolls > 0)
+        std::fprintf(stderr, "levels generate: level %d of %d drawn %d more time(s)%s\n", i + 1,
+                     o->count, rerolls, decided ? "" : ", still undecided");
     }
+    if (undecided > 0)
+      std::fprintf(stderr,
+                   "levels generate: %d of %d level(s) still undecided by the solver after %d "
+                   "draws\n",
+                   undecided, o->count, game::LevelGenerator::kMaxUndecidedRerolls + 1);
+    else if (rerolled > 0 && verbose)
+      std::fprintf(stderr, "levels generate: %d of %d level(s) drawn again\n", rerolled,
+                   o->count);
     opts.exitCode = 0;
   });
 });

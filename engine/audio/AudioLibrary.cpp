@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <atomic>
+#include <thread>
+#endif
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundRecipe.h"
@@ -54,6 +58,24 @@ const AudioClip* AudioLibrary::Find(std::string_view name) const {
 void AudioLibrary::Clear() { m_clips.clear(); }
 
 void AudioLibrary::PrepareAll(AudioDevice& device) const {
+  // The silent device needs no samples: nothing is synthesised for it.
+  if (device.IsSilent()) return;
+  std::vector<const AudioClip*> unmade;
+  for (const auto& [name, clip] : m_clips)
+    if (!clip->Made()) unmade.push_back(clip.get());
+#ifndef __EMSCRIPTEN__
+  // The recipes are independent: synthesised side by side, each clip by one thread, before
+  // the first frame that may play them.
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < unmade.size();) unmade[i]->Make();
+  };
+  const unsigned helpers = std::min<unsigned>(3, unsigned(unmade.size() / 2));
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+#endif
   for (const auto& [name, clip] : m_clips) device.Prepare(*clip);
 }
 

@@ -180,7 +180,10 @@ std::unique_ptr<AudioClip> LoadSoundFile(const std::string& path, const std::str
   // Each clip's noise differs but stays the same from run to run.
   std::uint32_t seed = 2166136261u;
   for (char c : name) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
-  return std::make_unique<AudioClip>(name, recipe.sampleRate, Synthesise(recipe, seed));
+  // Made when a sound device first asks: a run without sound never pays for it.
+  const std::size_t count = SynthesisedLength(recipe);
+  return std::make_unique<AudioClip>(name, recipe.sampleRate, count,
+                                     [recipe, seed] { return Synthesise(recipe, seed); });
 }
 
 }  // namespace engine

@@ -54,12 +54,16 @@ std::uint32_t NextNoise(std::uint32_t& s) {  // xorshift32
 }
 }  // namespace
 
-std::vector<float> Synthesise(const SynthRecipe& recipe, std::uint32_t noiseSeed) {
-  const int rate = recipe.sampleRate;
+std::size_t SynthesisedLength(const SynthRecipe& recipe) {
   float end = 0;
   for (const SynthPart& p : recipe.parts) end = std::max(end, p.start + p.duration);
   end = std::min(end, kMaxClipSeconds);
-  std::vector<float> out(static_cast<std::size_t>(std::ceil(end * rate)), 0.0f);
+  return static_cast<std::size_t>(std::ceil(end * recipe.sampleRate));
+}
+
+std::vector<float> Synthesise(const SynthRecipe& recipe, std::uint32_t noiseSeed) {
+  const int rate = recipe.sampleRate;
+  std::vector<float> out(SynthesisedLength(recipe), 0.0f);
   std::uint32_t noise = noiseSeed ? noiseSeed : 1;
   for (const SynthPart& p : recipe.parts) {
     if (p.duration <= 0) continue;

@@ -39,6 +39,8 @@ float EnvelopeAt(const Envelope& e, float t, float length);
 // Renders the recipe; samples are clipped to -1..1. `noiseSeed` makes noise
 // repeatable.
 std::vector<float> Synthesise(const SynthRecipe& recipe, std::uint32_t noiseSeed = 1);
+// How many samples Synthesise makes, without making them.
+std::size_t SynthesisedLength(const SynthRecipe& recipe);
 
 // "A4", "C#5", "Eb3" -> Hz; 0 when the name is not a note.
 float NoteFrequency(const std::string& name);

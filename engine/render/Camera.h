@@ -75,6 +75,9 @@ class Camera : public Behaviour {
   friend class RenderSystem;
   Texture* m_texture = nullptr;  // owned by the device, made by the render system
   int m_systemIndex = -1;
+  // Render phases (RenderSystem's count) in which it last drew into its
+  // texture and in which something last showed that texture.
+  std::uint64_t m_drawnFrame = 0, m_shownFrame = 0;
 };
 
 }  // namespace engine

@@ -132,6 +132,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
   if (camera.renderToTexture) {
     EnsureTarget(camera);
     if (!camera.m_texture) return;
+    camera.m_drawnFrame = m_frame;
     m_device->SetTarget(camera.m_texture);
   } else {
     m_device->SetTarget(nullptr);
@@ -192,8 +193,18 @@ bool RenderSystem::CoversScreen(const Camera& c) const {
          px.Bottom() >= float(m_device->Height());
 }
 
+void RenderSystem::ShowTexture(Camera& camera) {
+  camera.m_shownFrame = m_frame;
+  if (!m_device || !camera.renderToTexture || camera.m_drawnFrame == m_frame) return;
+  if (std::find(m_cameras.begin(), m_cameras.end(), &camera) == m_cameras.end()) return;
+  Texture* was = m_device->Target();
+  DrawCamera(camera);
+  m_device->SetTarget(was);
+}
+
 void RenderSystem::RenderPhase() {
   if (!m_device) return;
+  ++m_frame;
   // Kept pictures first: a painter may show and hide what it films.
   for (std::size_t i = 0; i < m_painters.size(); ++i) m_painters[i]->Paint(*m_device);
   // Texture cameras first, so this frame's screen shows this frame's picture.
@@ -210,7 +221,12 @@ void RenderSystem::RenderPhase() {
         c->backgroundColor.a >= 1 && CoversScreen(*c))
       covered = true;
   if (!covered) m_device->Clear(m_screenClear);
-  for (Camera* c : m_cameraOrder) DrawCamera(*c);
+  for (Camera* c : m_cameraOrder) {
+    // Shown in the last frame: most likely shown again in this one. Others
+    // draw on demand (ShowTexture), or once for a texture that is new.
+    if (c->renderToTexture && c->m_texture && c->m_shownFrame + 1 < m_frame) continue;
+    DrawCamera(*c);
+  }
   m_device->SetTarget(nullptr);
 
   m_overlayOrder.assign(m_overlays.begin(), m_overlays.end());

@@ -75,6 +75,11 @@ class RenderSystem : public WorldSystem {
   // Draws what `camera` sees into `target` now, whether the camera is enabled or not (a
   // disabled camera draws only when asked), then goes back to the screen.
   void DrawCameraInto(Camera& camera, Texture& target);
+  // A texture camera's picture is about to be shown (a UI raw image): drawn
+  // now unless it was already this frame. A texture camera draws only while
+  // something shows it (and once when its texture is new), so a camera that
+  // films the avatar for one screen costs nothing while that screen is away.
+  void ShowTexture(Camera& camera);
 
  private:
   friend class Camera;
@@ -96,6 +101,7 @@ class RenderSystem : public WorldSystem {
 
   RenderDevice* m_device = nullptr;
   bool m_autoPresent = true;
+  std::uint64_t m_frame = 0;  // render phases so far
   Color m_screenClear = Color::Black();
   std::vector<Camera*> m_cameras;
   std::vector<Camera*> m_cameraOrder;

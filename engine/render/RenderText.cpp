@@ -9,37 +9,63 @@ namespace engine {
 
 namespace {
 
-// Sizes above 20 px snap to steps of about 4 %, and the string is drawn
-// scaled by what is left: a label whose size is tweened then reuses a few
-// cached renderings instead of making one every frame.
+// Sizes above 20 px snap to steps of about 4 %, above 48 px of about 9 %,
+// and the string is drawn scaled by what is left: a label whose size is
+// tweened, or seen by a zooming camera, then reuses a few cached renderings
+// instead of making one every frame (and the cache stays small).
 int PixelSize(float size) {
   if (!(size >= 1)) return 0;
   size = std::fmin(size, 1024.0f);
   if (size <= 20) return int(std::lround(size));
-  return int(std::lround(std::exp2(std::round(std::log2(size) * 16) / 16)));
+  const float steps = size <= 48 ? 16.0f : 8.0f;
+  return int(std::lround(std::exp2(std::round(std::log2(size) * steps) / steps)));
 }
 
-// Numbers (power labels change every duel) are laid out from one cached
-// entry per digit instead of one per string.
+// Bytes of the operator a power label may start with ("x2", "+5", "-7", "\u00f7" 3).
+std::size_t Lead(std::string_view s) {
+  if (s.size() >= 2 && s[0] == '\xC3' && s[1] == '\xB7') return 2;
+  if (!s.empty() && (s[0] == 'x' || s[0] == '+' || s[0] == '-')) return 1;
+  return 0;
+}
+
+// Numbers (power labels change every duel), with their operator, are laid
+// out from one cached entry per glyph instead of one per string: the cache
+// then holds a dozen glyphs a size however many values the levels show.
 bool IsNumber(std::string_view s) {
-  if (s.empty() || s.size() > 24) return false;
-  for (char ch : s)
+  std::string_view digits = s.substr(Lead(s));
+  if (digits.empty() || digits.size() > 24) return false;
+  for (char ch : digits)
     if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// Each glyph of a number: its operator, then each digit.
+template <class F>
+bool ForEachGlyph(std::string_view s, F f) {
+  const std::size_t lead = Lead(s);
+  if (lead > 0 && !f(s.substr(0, lead))) return false;
+  for (std::size_t i = lead; i < s.size(); ++i)
+    if (!f(s.substr(i, 1))) return false;
   return true;
 }
 
 // Into the offscreen surface from the entry's mask when there is one, else
 // through SDL. Coordinates are pixels of `px` when drawing directly, else
 // drawing coordinates.
-void Blit(detail::DeviceImpl& impl, const detail::PixelTarget* px, SDL_Texture* tex,
-          const std::vector<std::uint8_t>& mask, int maskW, int maskH, Color color, float x,
-          float y, float w, float h) {
+void Blit(detail::DeviceImpl& impl, const detail::PixelTarget* px,
+          const detail::TextCache::Entry& e, bool outline, Color color, float x, float y, float w,
+          float h) {
   SDL_Color c = detail::ToSdl(color);
   if (c.a == 0) return;
+  const auto& mask = outline ? e.outlineMask : e.fillMask;
   if (px && !mask.empty()) {
-    detail::BlendMask(*px, {mask.data(), maskW, maskH}, {x, y, w, h}, c);
+    detail::BlendMask(*px, {mask.data(), outline ? e.outlineW : e.fillW,
+                            outline ? e.outlineH : e.fillH},
+                      {x, y, w, h}, c);
     return;
   }
+  SDL_Texture* tex = impl.text.TextureOf(e, outline);
+  if (!tex) return;
   if (px) {  // no mask: back to drawing coordinates for SDL
     x = (x - px->offsetX) / px->scale;
     y = (y - px->offsetY) / px->scale;
@@ -60,13 +86,15 @@ bool NumberSize(detail::TextCache& cache, std::string_view digits, int size, int
   float pen = 0;
   int lastFill = 0;
   height = 0;
-  for (char ch : digits) {
-    const auto* e = cache.Get(std::string_view(&ch, 1), size, outline, bold);
+  const bool all = ForEachGlyph(digits, [&](std::string_view glyph) {
+    const auto* e = cache.Get(glyph, size, outline, bold);
     if (!e) return false;
     lastFill = int(std::lround(pen)) + e->fillW;
     pen += e->advance;
     height = std::max(height, e->height);
-  }
+    return true;
+  });
+  if (!all) return false;
   width = std::max(int(std::lround(pen)), lastFill) + 2 * (outline > 0 ? outline : 0);
   return true;
 }
@@ -121,12 +149,12 @@ Rect RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
                               : Rect{x, y, w, h};
   auto drawEntry = [&](const detail::TextCache::Entry& e, float ex, bool outlinePass) {
     if (outlinePass) {
-      if (e.outlineTex)
-        Blit(*m_impl, px, e.outlineTex, e.outlineMask, e.outlineW, e.outlineH, style.outlineColor,
-             ex, y, float(e.outlineW) * sx, float(e.outlineH) * sy);
+      if (e.outline > 0)
+        Blit(*m_impl, px, e, true, style.outlineColor, ex, y, float(e.outlineW) * sx,
+             float(e.outlineH) * sy);
       return;
     }
-    Blit(*m_impl, px, e.fill, e.fillMask, e.fillW, e.fillH, style.color,
+    Blit(*m_impl, px, e, false, style.color,
          ex + float(e.outline) * sx, y + float(e.outline) * sy, float(e.fillW) * sx,
          float(e.fillH) * sy);
   };
@@ -139,12 +167,14 @@ Rect RenderDevice::DrawText(std::string_view utf8, Vec2 pos, const TextStyle& st
   // looked up again where it is drawn: a later lookup may evict an earlier one.
   for (bool outlinePass : {true, false}) {
     float pen = 0;
-    for (char ch : utf8) {
-      const auto* e = cache.Get(std::string_view(&ch, 1), pixels, outline, style.bold);
-      if (!e) return covered;
+    const bool all = ForEachGlyph(utf8, [&](std::string_view glyph) {
+      const auto* e = cache.Get(glyph, pixels, outline, style.bold);
+      if (!e) return false;
       drawEntry(*e, x + std::round(pen) * sx, outlinePass);  // glyphs on whole pixels
       pen += e->advance;
-    }
+      return true;
+    });
+    if (!all) return covered;
   }
   return covered;
 }

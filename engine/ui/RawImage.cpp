@@ -1,5 +1,6 @@
 #include "engine/ui/RawImage.h"
 
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -13,9 +14,14 @@ Texture* RawImage::CurrentTexture() const {
 }
 
 void RawImage::Draw(const UiElement& e, RenderDevice& device, UiDrawScratch& scratch) {
-  Texture* tex = CurrentTexture();
   Color c = DrawColor(e.alpha);
-  if (!tex || c.a <= 0) return;
+  if (c.a <= 0) return;
+  // Texture cameras draw only while shown: this frame's picture, made now if
+  // the camera has not drawn yet.
+  if (Camera* cam = camera.Get(); cam && cam->renderToTexture)
+    GetWorld().System<RenderSystem>().ShowTexture(*cam);
+  Texture* tex = CurrentTexture();
+  if (!tex) return;
   const Rect& r = e.local;
   // Texture rows run top to bottom; the rectangle's y runs up.
   scratch.verts.clear();

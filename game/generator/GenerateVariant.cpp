@@ -27,6 +27,26 @@ LevelData& LevelGenerator::GenerateVariant(LevelData& levelData) const {
   return levelData;
 }
 
+LevelData LevelGenerator::GenerateDecided(int mapLevel, int* rerolls, bool* decided,
+                                          std::size_t maxStates) const {
+  SolveOptions plain;
+  plain.model.takeWeaponOffer = false;
+  plain.maxStates = maxStates;
+  LevelData level;
+  bool known = false;
+  int draw = 0;
+  for (; draw <= kMaxUndecidedRerolls; ++draw) {
+    level = GenerateNormal(mapLevel);
+    if (Solve(level, plain).status != SolveStatus::Unknown) {
+      known = true;
+      break;
+    }
+  }
+  if (rerolls) *rerolls = known ? draw : kMaxUndecidedRerolls;
+  if (decided) *decided = known;
+  return level;
+}
+
 void LevelGenerator::VariantsDone() const {
   if (m_variants.variants > 0)
     engine::Log::Info("Level variants: " + std::to_string(m_variants.variants) + " made, " +

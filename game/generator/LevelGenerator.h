@@ -8,6 +8,7 @@
 // Range draws come from Vorn::Vorn::RandomRange (the engine's global random
 // source) and shuffles from Vorn::Vorn::Shuffle, in a fixed order, so seeding
 // both sources repeats a level exactly.
+#include <cstddef>
 #include <vector>
 
 #include "game/generator/TemplateCounts.h"
@@ -46,6 +47,14 @@ class LevelGenerator : public LevelRegenerator {
   const VariantCounts& LastVariants() const { return m_lastVariants; }
   // A new level for mapLevel (1 and up).
   LevelData GenerateNormal(int mapLevel) const;
+  // GenerateNormal, checked as `levels check` first solves a level (without the weapon
+  // offer): one the search gives up on (past its state limit: neither winnable nor proven
+  // unwinnable) is drawn again, from the same random sources, up to kMaxUndecidedRerolls
+  // times; the last draw is kept then. `rerolls` (when given) gets the draws made again and
+  // `decided` whether the level returned was decided. `maxStates` is the search's limit.
+  LevelData GenerateDecided(int mapLevel, int* rerolls = nullptr, bool* decided = nullptr,
+                            std::size_t maxStates = 1'000'000) const;
+  static constexpr int kMaxUndecidedRerolls = 20;
 
   // The steps, public so tools and tests can drive them one at a time.
   static int RandomRange(int min, int max);

@@ -137,9 +137,13 @@ std::string NotificationController::RandomMessage() const {
 }
 
 void NotificationController::RegisterNotification() {
-  CancelAllNotification();
+  // Every reminder in one change: the file service writes (and syncs) once, not once a reminder.
+  NotificationService& device = Device();
+  std::vector<ScheduledNotification> all;
+  all.reserve(reminders.size());
   for (const NotificationReminder& reminder : reminders)
-    ScheduleNotification(reminder.title, RandomMessage(), std::chrono::days(reminder.days));
+    all.push_back(Reminder(device, reminder.title, RandomMessage(), std::chrono::days(reminder.days)));
+  device.ReplaceAll(all);
 }
 
 void NotificationController::CancelAllNotification() { Device().CancelAll(); }
@@ -153,12 +157,19 @@ void NotificationController::ScheduleNotificationAndroid(std::string_view title,
                                                          std::string_view message,
                                                          std::chrono::seconds timeSpan) {
   NotificationService& device = Device();
+  device.Schedule(Reminder(device, title, message, timeSpan));
+}
+
+ScheduledNotification NotificationController::Reminder(const NotificationService& device,
+                                                       std::string_view title,
+                                                       std::string_view message,
+                                                       std::chrono::seconds timeSpan) {
   ScheduledNotification n;
   n.title = title;
   n.text = message;
   n.channel = NOTIFICATION_CHANNEL_ID;
   n.fireTime = device.Now() + static_cast<std::time_t>(timeSpan.count());
-  device.Schedule(n);
+  return n;
 }
 
 void NotificationController::OnApplicationPause(bool paused) {

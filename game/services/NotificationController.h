@@ -81,6 +81,8 @@ class NotificationController : public engine::Behaviour {
 
  private:
   NotificationService& Device() const;
+  static ScheduledNotification Reminder(const NotificationService& device, std::string_view title,
+                                        std::string_view message, std::chrono::seconds timeSpan);
 };
 
 }  // namespace game

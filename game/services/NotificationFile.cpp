@@ -293,6 +293,13 @@ void NotificationFile::CancelAll() {
   Save();
 }
 
+void NotificationFile::ReplaceAll(const std::vector<ScheduledNotification>& notifications) {
+  Load();
+  if (m_contents.notifications == notifications && !m_replace) return;
+  m_contents.notifications = notifications;
+  Save();
+}
+
 std::vector<ScheduledNotification> NotificationFile::Scheduled() const {
   Load();
   return m_contents.notifications;

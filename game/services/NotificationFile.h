@@ -46,6 +46,7 @@ class NotificationFile : public NotificationService {
   void RegisterChannel(const NotificationChannel& channel) override;
   void Schedule(const ScheduledNotification& notification) override;
   void CancelAll() override;
+  void ReplaceAll(const std::vector<ScheduledNotification>& notifications) override;
   std::vector<ScheduledNotification> Scheduled() const override;
   std::vector<NotificationChannel> Channels() const override;
 

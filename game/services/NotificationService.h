@@ -50,6 +50,11 @@ class NotificationService {
   virtual void Schedule(const ScheduledNotification& /*notification*/) {}
   // Removes every notification of the game, those still to come and those already shown.
   virtual void CancelAll() {}
+  // CancelAll, then Schedule each, in one change (a file service writes once).
+  virtual void ReplaceAll(const std::vector<ScheduledNotification>& notifications) {
+    CancelAll();
+    for (const ScheduledNotification& n : notifications) Schedule(n);
+  }
   virtual std::vector<ScheduledNotification> Scheduled() const { return {}; }
   virtual std::vector<NotificationChannel> Channels() const { return {}; }
   // The device clock that fire times count from.

@@ -24,9 +24,11 @@ inline SDL_Color ToSdl(Color c) {
 // Rendered strings, white, tinted at draw time. Keyed by text, pixel size and
 // outline width; the least recently used entries go when the cache holds more
 // than its budget of bytes (textures and masks).
-// For an offscreen device each entry also keeps its coverage masks, drawn
-// straight into the surface: SDL's software renderer makes a scratch surface
-// for every scaled, tinted copy.
+// For an offscreen device each entry keeps its coverage masks, drawn
+// straight into the surface (SDL's software renderer makes a scratch surface
+// for every scaled, tinted copy), and makes its textures only when a render
+// target asks: a mask is a quarter of a texture, so the cache holds the
+// glyphs of every size a zooming camera passes through without evicting.
 class TextCache {
  public:
   struct Entry {
@@ -54,8 +56,15 @@ class TextCache {
   void SetFontPath(const std::string& path, bool bold = false);
   // nullptr when the text cannot be drawn (empty, no font).
   const Entry* Get(std::string_view text, int size, int outline, bool bold = false);
+  // The entry's fill or outline texture, made from its mask on first use;
+  // nullptr when it has none.
+  SDL_Texture* TextureOf(const Entry& e, bool outline);
   Vec2 Measure(std::string_view text, int size, bool bold = false);
-  void NextFrame() { ++m_frame; }
+  // Counts a presented frame; now and then drops the entries no frame has
+  // drawn for kIdleFrames, so a long session holds what it shows lately (the
+  // level number of a level long gone does not wait for the budget).
+  void NextFrame();
+  static constexpr std::uint64_t kIdleFrames = 1200;  // 20 s at 60 frames a second
   std::size_t Count() const { return m_entries.size(); }
   std::size_t Bytes() const { return m_bytes; }
   static constexpr std::size_t kByteBudget = 16u << 20;

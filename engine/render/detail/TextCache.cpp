@@ -38,6 +38,31 @@ std::vector<std::uint8_t> MaskOf(SDL_Surface* s) {
   return mask;
 }
 
+// Drawn a few per cent off their size (see RenderText.cpp): smooth scaling.
+SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+// White with the mask as alpha: what TTF_RenderUTF8_Blended gave.
+SDL_Texture* TextureFromMask(SDL_Renderer* r, const std::vector<std::uint8_t>& mask, int w, int h) {
+  if (mask.empty() || w <= 0 || h <= 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 std::ptrdiff_t(y) * s->pitch);
+    const std::uint8_t* m = mask.data() + std::size_t(y) * std::size_t(w);
+    for (int x = 0; x < w; ++x) row[x] = (std::uint32_t(m[x]) << 24) | 0x00FFFFFFu;
+  }
+  SDL_Texture* t = MakeTexture(r, s);
+  SDL_FreeSurface(s);
+  return t;
+}
+
 }  // namespace
 
 TextCache::~TextCache() {
@@ -52,10 +77,40 @@ void TextCache::Release(Entry& e) {
   e.fill = e.outlineTex = nullptr;
 }
 
+SDL_Texture* TextCache::TextureOf(const Entry& entry, bool outline) {
+  // The cache owns its entries; only the texture, made once, changes.
+  Entry& e = const_cast<Entry&>(entry);
+  SDL_Texture*& t = outline ? e.outlineTex : e.fill;
+  if (t || !m_renderer) return t;
+  const auto& mask = outline ? e.outlineMask : e.fillMask;
+  const int w = outline ? e.outlineW : e.fillW, h = outline ? e.outlineH : e.fillH;
+  t = TextureFromMask(m_renderer, mask, w, h);
+  if (t) {
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+    e.bytes += bytes;
+    m_bytes += bytes;
+  }
+  return t;
+}
+
 void TextCache::Flush() {
   for (auto& [k, e] : m_entries) Release(e);
   m_entries.clear();
   m_bytes = 0;
+}
+
+void TextCache::NextFrame() {
+  ++m_frame;
+  if (m_frame % 256 != 0 || m_frame <= kIdleFrames) return;
+  for (auto it = m_entries.begin(); it != m_entries.end();) {
+    if (it->second.lastUsed + kIdleFrames < m_frame) {
+      m_bytes -= it->second.bytes;
+      Release(it->second);
+      it = m_entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void TextCache::EvictFor(std::size_t bytes) {
@@ -151,8 +206,10 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
     if (TTF_Font* of = Font(size, outline, bold)) outl = render(of);
   }
 
-  // A texture's four bytes a pixel, and the mask's one when it is kept.
-  const std::size_t perPixel = m_keepMasks ? 5 : 4;
+  // With masks (an offscreen device) an entry is its masks alone, a byte a
+  // pixel: the textures are made when a render target first asks for them
+  // (TextureOf). Without, the textures' four bytes a pixel.
+  const std::size_t perPixel = m_keepMasks ? 1 : 4;
   std::size_t bytes = std::size_t(fill->w) * std::size_t(fill->h) * perPixel;
   if (outl) bytes += std::size_t(outl->w) * std::size_t(outl->h) * perPixel;
   EvictFor(bytes);
@@ -172,32 +229,33 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int size, int outl
   e.size = size;
   e.bold = bold;
   e.outline = outl ? outline : 0;
-  e.fill = SDL_CreateTextureFromSurface(m_renderer, fill);
   e.fillW = fill->w;
   e.fillH = fill->h;
   e.width = fill->w + 2 * e.outline;
   e.height = fill->h + 2 * e.outline;
-  if (m_keepMasks) e.fillMask = MaskOf(fill);
+  bool made = true;
+  if (m_keepMasks) {
+    e.fillMask = MaskOf(fill);
+    made = !e.fillMask.empty();
+  } else {
+    e.fill = MakeTexture(m_renderer, fill);
+    made = e.fill != nullptr;
+  }
   if (outl) {
-    e.outlineTex = SDL_CreateTextureFromSurface(m_renderer, outl);
     e.outlineW = outl->w;
     e.outlineH = outl->h;
     e.width = std::max(e.width, outl->w);
     e.height = std::max(e.height, outl->h);
-    if (m_keepMasks) e.outlineMask = MaskOf(outl);
+    if (m_keepMasks)
+      e.outlineMask = MaskOf(outl);
+    else
+      e.outlineTex = MakeTexture(m_renderer, outl);
     SDL_FreeSurface(outl);
   }
   SDL_FreeSurface(fill);
-  if (!e.fill) {
+  if (!made) {
     Release(e);
     return nullptr;
-  }
-  // Drawn a few per cent off their size (see RenderText.cpp): smooth scaling.
-  SDL_SetTextureBlendMode(e.fill, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(e.fill, SDL_ScaleModeLinear);
-  if (e.outlineTex) {
-    SDL_SetTextureBlendMode(e.outlineTex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(e.outlineTex, SDL_ScaleModeLinear);
   }
   e.lastUsed = m_frame;
   m_bytes += e.bytes;

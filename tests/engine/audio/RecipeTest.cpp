@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/base/Log.h"
@@ -163,6 +164,44 @@ TEST(RecipeTest, ShippedSoundsAllLoad) {
     const AudioClip* clip = lib.Find(name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_GT(clip->Length(), 0.02) << name;
+    // No sound device here: nothing is synthesised until the samples are
+    // asked for, and then they are as long as the clip said.
+    EXPECT_FALSE(clip->Made()) << name;
+    const double length = clip->Length();
+    EXPECT_NEAR(double(clip->Samples().size()) / clip->SampleRate(), length, 1e-9) << name;
+    EXPECT_TRUE(clip->Made()) << name;
+  }
+}
+
+// A device that plays gets every clip made (side by side) and prepared before any plays.
+TEST(RecipeTest, ASoundDeviceGetsEveryClipSynthesisedAndPrepared) {
+  struct Playing : AudioDevice {
+    std::vector<std::string> prepared;
+    bool allMade = true;
+    bool IsSilent() const override { return false; }
+    VoiceId Play(const AudioClip&, float, bool, double) override { return {}; }
+    void Stop(VoiceId) override {}
+    void SetVolume(VoiceId, float) override {}
+    bool IsPlaying(VoiceId, double) const override { return false; }
+    void StopAll() override {}
+    void PauseAll(bool) override {}
+    void Prepare(const AudioClip& clip) override {
+      prepared.push_back(clip.Name());
+      allMade = allMade && clip.Made();
+    }
+    int ActiveVoices(double) const override { return 0; }
+  } device;
+  const char* env = std::getenv("BRAWNIX_CONTENT_DIR");
+  std::string content = env && *env ? env : BRAWNIX_SOURCE_CONTENT_DIR;
+  AudioLibrary lib;
+  lib.LoadDirectory(content + "/sounds");
+  ASSERT_GT(lib.Count(), 4u);
+  lib.PrepareAll(device);
+  EXPECT_EQ(device.prepared.size(), lib.Count());
+  EXPECT_TRUE(device.allMade);
+  for (const std::string& name : device.prepared) {
+    const AudioClip* clip = lib.Find(name);
+    EXPECT_NEAR(double(clip->Samples().size()) / clip->SampleRate(), clip->Length(), 1e-9);
   }
 }
 

@@ -360,21 +360,44 @@ TEST_F(DeviceTest, NumbersDrawFromCachedDigits) {
   std::size_t settled = dev->CachedTextCount();
   for (int n = 100; n < 400; n += 7) draw(std::to_string(n).c_str());
   EXPECT_EQ(dev->CachedTextCount(), settled);
+  // A power label's operator is one more glyph, not a string of its own.
+  for (const char* op : {"x", "+", "-", "\xC3\xB7"}) draw((std::string(op) + "1").c_str());
+  settled = dev->CachedTextCount();
+  for (int n = 2; n < 300; n += 11)
+    for (const char* op : {"x", "+", "-", "\xC3\xB7"}) draw((op + std::to_string(n)).c_str());
+  EXPECT_EQ(dev->CachedTextCount(), settled);
+}
+
+// What no frame draws for a while leaves the cache; what every frame draws stays.
+TEST_F(DeviceTest, TextCacheDropsStringsNotDrawnLately) {
+  dev->DrawText("LEVEL 17", {0, 0}, 40, Color::White());
+  dev->DrawText("Kill Boss", {0, 100}, 40, Color::White());
+  const std::size_t both = dev->CachedTextCount();
+  const std::size_t bytes = dev->CachedTextBytes();
+  for (int frame = 0; frame < 1600; ++frame) {
+    dev->DrawText("Kill Boss", {0, 100}, 40, Color::White());
+    dev->Present();
+  }
+  EXPECT_EQ(dev->CachedTextCount(), both - 1);
+  EXPECT_LT(dev->CachedTextBytes(), bytes);
+  dev->Clear(Color::Black());
+  dev->DrawText("LEVEL 17", {0, 0}, 40, Color::White());  // drawn again when it shows again
+  EXPECT_GT(CountNonBlack({0, 0, 200, 60}), 50);
 }
 
 TEST_F(DeviceTest, TextCacheStaysWithinItsBytes) {
-  // Large distinct strings, each several hundred kilobytes.
+  // Large distinct strings, each over a hundred kilobytes of masks.
   std::size_t most = 0;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 200; ++i) {
     dev->DrawText("Label " + std::to_string(i), {0, 0}, 180, Color::White());
     most = std::max(most, dev->CachedTextBytes());
   }
   EXPECT_GT(most, RenderDevice::TextCacheBudget() / 2);
   EXPECT_LE(most, RenderDevice::TextCacheBudget());
-  EXPECT_LT(dev->CachedTextCount(), 60u);
+  EXPECT_LT(dev->CachedTextCount(), 200u);
   // What is drawn last is still there and still draws.
   dev->Clear(Color::Black());
-  dev->DrawText("Label 59", {0, 0}, 180, Color::White());
+  dev->DrawText("Label 199", {0, 0}, 180, Color::White());
   EXPECT_GT(CountNonBlack({0, 0, 100, 80}), 100);
 }
 

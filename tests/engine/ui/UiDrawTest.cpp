@@ -167,3 +167,36 @@ TEST_F(UiDrawTest, RawImageShowsACamerasTexture) {
   EXPECT_EQ(raw->CurrentTexture(), nullptr);
   ExpectColor(At({0, 0}), kBlack, "camera gone: nothing");
 }
+
+// A texture camera draws while something shows its picture: hidden, it stops
+// (the avatar camera costs nothing while its screen is away); shown again,
+// the first frame already has that frame's picture, not the one from before.
+TEST_F(UiDrawTest, TextureCameraDrawsOnlyWhileShown) {
+  SceneNode* camNode = Node("avatar camera");
+  camNode->SetActive(false);
+  auto* cam = camNode->AddComponent<Camera>();
+  cam->renderToTexture = true;
+  cam->targetSize = {64, 64};
+  cam->backgroundColor = {0, 1, 0, 1};
+  camNode->SetActive(true);
+  SceneNode* view = Widget("view", {0, 0}, {300, 300});
+  auto* raw = view->AddComponent<RawImage>();
+  raw->camera = cam;
+  Frames(1);
+  ExpectColor(At({0, 0}), {0, 1, 0, 1}, "shown");
+  auto textureColor = [&] {
+    device->SetTarget(cam->TargetTexture());
+    Color c = device->ReadPixel(32, 32);
+    device->SetTarget(nullptr);
+    return c;
+  };
+  view->SetActive(false);
+  Frames(1);  // shown in the frame before: drawn once more
+  cam->backgroundColor = {1, 0, 0, 1};
+  Frames(3);
+  ExpectColor(textureColor(), {0, 1, 0, 1}, "hidden: the texture is not drawn");
+  view->SetActive(true);
+  Frames(1);
+  ExpectColor(At({0, 0}), {1, 0, 0, 1}, "shown again: this frame's picture");
+  ExpectColor(textureColor(), {1, 0, 0, 1}, "drawn on demand");
+}

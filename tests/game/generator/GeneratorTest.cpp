@@ -10,6 +10,7 @@
 #include "game/framework/Vorn.h"
 #include "game/generator/LevelGenerator.h"
 #include "game/level/LevelFile.h"
+#include "game/solver/Solver.h"
 
 namespace {
 
@@ -202,6 +203,41 @@ TEST(NewLevel, SameSeedsSameLevel) {
   Seed(42);
   std::string b = game::LevelToJson(gen.GenerateNormal(120));
   EXPECT_EQ(a, b);
+}
+
+// `levels generate` keeps only levels the solver decides. With a small search limit many
+// draws at level 150 are undecided: each is drawn again from the same random sources, so
+// the level kept is the first decided one of the plain draws in order, and a seed repeats
+// it exactly.
+TEST(NewLevel, UndecidedLevelsAreDrawnAgainReproducibly) {
+  constexpr std::size_t kLimit = 3000;
+  game::SolveOptions plain;
+  plain.model.takeWeaponOffer = false;
+  plain.maxStates = kLimit;
+  LevelGenerator gen(kCounts);
+  engine::LogCapture quiet;
+  int rerolledSeeds = 0;
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    Seed(seed);
+    int rerolls = -1;
+    bool decided = false;
+    LevelData kept = gen.GenerateDecided(150, &rerolls, &decided, kLimit);
+    ASSERT_GE(rerolls, 0);
+    if (rerolls > 0) ++rerolledSeeds;
+    if (decided) {
+      EXPECT_NE(Solve(kept, plain).status, game::SolveStatus::Unknown) << seed;
+    }
+    // The same draws by hand: the first rerolls are undecided, the next is the one kept.
+    Seed(seed);
+    for (int i = 0; i < rerolls; ++i)
+      EXPECT_EQ(Solve(gen.GenerateNormal(150), plain).status, game::SolveStatus::Unknown) << seed;
+    EXPECT_EQ(game::LevelToJson(gen.GenerateNormal(150)), game::LevelToJson(kept)) << seed;
+    Seed(seed);
+    EXPECT_EQ(game::LevelToJson(gen.GenerateDecided(150, nullptr, nullptr, kLimit)),
+              game::LevelToJson(kept))
+        << seed;
+  }
+  EXPECT_GT(rerolledSeeds, 0);  // the limit is small enough that the re-roll is exercised
 }
 
 // One castle, one floor with n empty places: FillSoulData then writes the

@@ -121,6 +121,31 @@ TEST_F(NotificationFileTest, AWriterKilledAtAnyMomentLeavesAWholeFile) {
   EXPECT_GT(seen, 0);
 }
 
+// The reminders a quit schedules are one write; the same list again is none (a write is a
+// new file renamed into place, so the file's inode tells).
+TEST_F(NotificationFileTest, ReplacingAllRemindersWritesOnceAndNotAtAllWhenTheyAreTheSame) {
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const std::vector<ScheduledNotification> reminders = {
+      {"Hey You,", "a", "c", kNow + 86400}, {"We miss you", "b", "c", kNow + 3 * 86400}};
+  {
+    NotificationFile device(file);
+    device.Schedule({"old", "x", "c", kNow});
+    device.ReplaceAll(reminders);
+  }
+  NotificationFile again(file);
+  EXPECT_EQ(again.Scheduled(), reminders);
+  const ino_t written = inode();
+  ASSERT_NE(written, ino_t(0));
+  again.ReplaceAll(reminders);
+  EXPECT_EQ(inode(), written);
+  again.ReplaceAll({reminders[1]});
+  EXPECT_NE(inode(), written);
+  EXPECT_EQ(NotificationFile(file).Scheduled().size(), 1u);
+}
+
 TEST_F(NotificationFileTest, ADamagedFileIsReplacedAtTheFirstChange) {
   fs::create_directories(file.parent_path());
   std::ofstream(file) << R"({"notifications": [{"title": "t", "text": "x", "channel": "c", )"
