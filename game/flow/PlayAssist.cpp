@@ -89,6 +89,7 @@ void PlayAssist::OnDestroy() {
 void PlayAssist::OnLevelBuilt() {
   if (m_undo.IsRunning()) StopRoutine(m_undo);
   if (m_replaying) EndReplay();
+  ++m_levelsBuilt;
   m_job.reset();
   m_drops.clear();
   m_undoable = false;

@@ -90,6 +90,8 @@ class PlayAssist : public engine::Behaviour {
   bool Undo();
   bool Undoing() const { return m_undo.IsRunning(); }
   const std::vector<DropRecord>& Drops() const { return m_drops; }
+  // Counts the levels built, so a screen sees a restart it did not make.
+  int LevelsBuilt() const { return m_levelsBuilt; }
 
  private:
   SolveJob* Job();
@@ -100,6 +102,7 @@ class PlayAssist : public engine::Behaviour {
   HintState m_hint = HintState::Idle;
   std::optional<Drop> m_hintDrop;
   std::vector<DropRecord> m_drops;
+  int m_levelsBuilt = 0;
   bool m_undoable = false;  // a drop made since the last undo
   bool m_replaying = false;
   ItemSkinData* m_weapon = nullptr;  // the offer's weapon, dressed again after a rebuild

@@ -20,7 +20,7 @@ namespace game {
 BX_REGISTER(UIHint, Vorn::VornBehaviour, BX_FIELD(panel), BX_FIELD(buttonHint),
             BX_FIELD(buttonUndo), BX_FIELD(hintFreeBadge), BX_FIELD(hintAdBadge),
             BX_FIELD(undoCoinBadge), BX_FIELD(undoPriceText), BX_FIELD(undoAdBadge),
-            BX_FIELD(notice), BX_FIELD(noticeTitle), BX_FIELD(noticeBody),
+            BX_FIELD(notice), BX_FIELD(noticeTitle), BX_FIELD(noticeBody), BX_FIELD(noticeBody2),
             BX_FIELD(noticeRestart), BX_FIELD(cover), BX_FIELD(unwinnableTitle),
             BX_FIELD(unwinnableBody), BX_FIELD(gaveUpTitle), BX_FIELD(gaveUpBody),
             BX_FIELD(undoPaysWith), BX_FIELD(undoPrice));
@@ -94,6 +94,13 @@ void UIHint::Update() {
   SetShown(cover.Get(), undoing);
   if (!shown) return;
   bool idle = !NoticeOpen() && !m_waitingForHint && assist->CanAsk();
+  // What the badges show changes with a drop, a loss or a purchase: look again whenever the
+  // buttons come back and when a level is built.
+  if ((idle && !m_idle) || m_levelSeen != assist->LevelsBuilt()) {
+    m_levelSeen = assist->LevelsBuilt();
+    Refresh();
+  }
+  m_idle = idle;
   SetPressable(buttonHint.Get(), idle);
   SetPressable(buttonUndo.Get(), idle && assist->CanUndo());
   if (m_waitingForHint && assist->State() != PlayAssist::HintState::Searching) {
@@ -172,9 +179,11 @@ void UIHint::DoUndo() {
   Refresh();
 }
 
-void UIHint::OpenNotice(const std::string& title, const std::string& body, bool restart) {
+void UIHint::OpenNotice(const std::string& title, const std::vector<std::string>& body,
+                        bool restart) {
   if (engine::Text* t = noticeTitle.Get()) t->SetText(title);
-  if (engine::Text* t = noticeBody.Get()) t->SetText(body);
+  if (engine::Text* t = noticeBody.Get()) t->SetText(body.size() > 0 ? body[0] : "");
+  if (engine::Text* t = noticeBody2.Get()) t->SetText(body.size() > 1 ? body[1] : "");
   SetShown(noticeRestart.Get(), restart);
   SetShown(notice.Get(), true);
 }

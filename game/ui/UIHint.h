@@ -6,6 +6,7 @@
 // rewarded ad; an undo costs what content says (coins, or an ad when the
 // coins do not reach). The play itself is PlayAssist's.
 #include <string>
+#include <vector>
 
 #include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
@@ -34,15 +35,16 @@ class UIHint : public Vorn::VornBehaviour {
   engine::Ref<engine::SceneNode> undoAdBadge;
   engine::Ref<engine::SceneNode> notice;  // backdrop and card
   engine::Ref<engine::Text> noticeTitle;
-  engine::Ref<engine::Text> noticeBody;
+  engine::Ref<engine::Text> noticeBody;   // the body's first line
+  engine::Ref<engine::Text> noticeBody2;  // and its second
   engine::Ref<engine::SceneNode> noticeRestart;
   engine::Ref<engine::SceneNode> cover;  // over the field while an undo replays
 
   // Content: the notice's texts, and what an undo costs.
   std::string unwinnableTitle;
-  std::string unwinnableBody;
+  std::vector<std::string> unwinnableBody;  // a line each (texts are one line)
   std::string gaveUpTitle;
-  std::string gaveUpBody;
+  std::vector<std::string> gaveUpBody;
   std::string undoPaysWith = "coins";  // "coins" (an ad when short) or "ad"
   int undoPrice = 50;
 
@@ -60,7 +62,7 @@ class UIHint : public Vorn::VornBehaviour {
 
  private:
   void Refresh();
-  void OpenNotice(const std::string& title, const std::string& body, bool restart);
+  void OpenNotice(const std::string& title, const std::vector<std::string>& body, bool restart);
   void HintFound();
   void DoUndo();
   void SetPressable(engine::Button* button, bool on);
@@ -69,6 +71,8 @@ class UIHint : public Vorn::VornBehaviour {
   bool m_waitingForHint = false;
   bool m_freeHint = false;
   bool m_undoCoins = false;
+  bool m_idle = false;
+  int m_levelSeen = -1;
 };
 
 }  // namespace game

@@ -62,9 +62,9 @@ TEST(SolveJob, AStateThePlayerSpoiltIsUnwinnableThoughTheLevelIsNot) {
   job.Begin(s);
   RunInSlices(job, 1);
   EXPECT_EQ(job.Status(), SolveStatus::Winnable);
-  EXPECT_EQ(job.NextDrop(), (Drop{0, 2}));
+  EXPECT_EQ(job.NextDrop(), (Drop{0, 1}));  // the 2 above the trap
 
-  ASSERT_TRUE(job.Model().DropOn(s, Drop{0, 3}));
+  ASSERT_TRUE(job.Model().DropOn(s, Drop{0, 0}));
   ASSERT_EQ(s.outcome, Outcome::Playing);
   job.Begin(s);
   RunInSlices(job, 1);
@@ -75,7 +75,7 @@ TEST(SolveJob, AStateThePlayerSpoiltIsUnwinnableThoughTheLevelIsNot) {
 TEST(SolveJob, TakesSlicesAndStopsAtItsStateCap) {
   // Eight independent weapons: every order is a distinct path to the same sums.
   std::string data;
-  for (int i = 0; i < 8; ++i) data += std::string(i ? "," : "") + "\"Weapon-1-1-Addition\", \"\", \"\"";
+  for (int i = 0; i < 8; ++i) data += std::string(i ? "," : "") + "\"Weapon-1-1-Summation\", \"\", \"\"";
   LevelData level = ParseOrFail(R"({"Castles": [{"data": [)" + data +
                                 R"(, "Commander-1-19", "", ""]}], "PlayerStat": 12, "Quest": 1})");
   {
