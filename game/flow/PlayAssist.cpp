@@ -1,6 +1,7 @@
 #include "game/flow/PlayAssist.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/base/Log.h"
 #include "engine/scene/TypeInfo.h"
@@ -21,7 +22,8 @@
 
 namespace game {
 
-BX_REGISTER(PlayAssist, engine::Behaviour, BX_FIELD(solveStepsPerFrame), BX_FIELD(maxStates),
+BX_REGISTER(PlayAssist, engine::Behaviour, BX_FIELD(solveStepsPerFrame), BX_FIELD(solveMillisPerFrame),
+            BX_FIELD(maxStates),
             BX_FIELD(replayTimeScale));
 
 namespace {
@@ -178,7 +180,17 @@ bool PlayAssist::FindHint() {
 
 void PlayAssist::Update() {
   if (m_hint != HintState::Searching || !m_job) return;
-  if (!m_job->Step(static_cast<std::size_t>(std::max(1, solveStepsPerFrame)))) return;
+  // Small chunks, so the clock is looked at often enough to keep the frame.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until =
+      Clock::now() + std::chrono::microseconds(static_cast<long>(solveMillisPerFrame * 1000));
+  constexpr int kChunk = 256;
+  bool done = false;
+  for (int left = std::max(1, solveStepsPerFrame); left > 0 && !done; left -= kChunk) {
+    done = m_job->Step(static_cast<std::size_t>(std::min(left, kChunk)));
+    if (Clock::now() >= until) break;
+  }
+  if (!done) return;
   switch (m_job->Status()) {
     case SolveStatus::Winnable:
       m_hintDrop = m_job->NextDrop();

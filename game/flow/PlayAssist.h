@@ -49,6 +49,7 @@ class PlayAssist : public engine::Behaviour {
 
   // Content: drops of the search per frame, and the most states it may keep.
   int solveStepsPerFrame = 4000;
+  float solveMillisPerFrame = 3;  // and never longer than this (a slow phone, the web build)
   int maxStates = 400000;
   // How much faster the hidden replay of an undo runs.
   float replayTimeScale = 10;

@@ -1,6 +1,7 @@
 #include "game/ui/UIHint.h"
 
 #include "engine/base/Log.h"
+#include "engine/input/BackKey.h"
 #include "engine/scene/Methods.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Button.h"
@@ -48,6 +49,14 @@ void UIHint::Awake() {
   if (engine::Text* price = undoPriceText.Get()) price->SetText(std::to_string(undoPrice));
 }
 
+void UIHint::OnDestroy() { CloseNotice(); }
+
+void UIHint::CloseNotice() {
+  SetShown(notice.Get(), false);
+  if (m_backKey) engine::BackKey().Remove(m_backKey);
+  m_backKey = 0;
+}
+
 bool UIHint::NoticeOpen() const {
   engine::SceneNode* n = notice.Get();
   return n && n->ActiveSelf();
@@ -88,7 +97,7 @@ void UIHint::Update() {
     if (shown) Refresh();
     if (!shown) {
       m_waitingForHint = false;
-      SetShown(notice.Get(), false);
+      CloseNotice();
     }
   }
   SetShown(cover.Get(), undoing);
@@ -186,16 +195,22 @@ void UIHint::OpenNotice(const std::string& title, const std::vector<std::string>
   if (engine::Text* t = noticeBody2.Get()) t->SetText(body.size() > 1 ? body[1] : "");
   SetShown(noticeRestart.Get(), restart);
   SetShown(notice.Get(), true);
+  if (!m_backKey)
+    m_backKey = engine::BackKey().Add([this] {
+      if (!NoticeOpen()) return false;
+      OnNoticeClose();
+      return true;
+    });
 }
 
 void UIHint::OnNoticeRestart() {
-  SetShown(notice.Get(), false);
+  CloseNotice();
   if (UIGamePlay* gameplay = UIGamePlay::Instance) gameplay->OnRestart();
 }
 
 void UIHint::OnNoticeClose() {
   PlayButtonSound();
-  SetShown(notice.Get(), false);
+  CloseNotice();
 }
 
 }  // namespace game

@@ -49,6 +49,7 @@ class UIHint : public Vorn::VornBehaviour {
   int undoPrice = 50;
 
   void Awake() override;
+  void OnDestroy() override;
   void Update() override;
 
   void OnHint();
@@ -62,6 +63,7 @@ class UIHint : public Vorn::VornBehaviour {
 
  private:
   void Refresh();
+  void CloseNotice();
   void OpenNotice(const std::string& title, const std::vector<std::string>& body, bool restart);
   void HintFound();
   void DoUndo();
@@ -73,6 +75,7 @@ class UIHint : public Vorn::VornBehaviour {
   bool m_undoCoins = false;
   bool m_idle = false;
   int m_levelSeen = -1;
+  int m_backKey = 0;  // the notice's, while it is open
 };
 
 }  // namespace game

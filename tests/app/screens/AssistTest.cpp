@@ -3,7 +3,11 @@
 // and the lit floor are read from the live battlefield.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <vector>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,13 +19,16 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
+#include "game/battle/field/Castle.h"
 #include "game/battle/field/Floor.h"
 #include "game/battle/field/MapManager.h"
 #include "game/battle/souls/Player.h"
 #include "game/economy/DataManager.h"
+#include "game/flow/CameraManager.h"
 #include "game/flow/PlayAssist.h"
 #include "game/flow/TutorialManager.h"
 #include "game/framework/GameStore.h"
+#include "game/solver/Solver.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIHint.h"
 
@@ -213,6 +220,71 @@ TEST_F(AssistTest, ASpoiltLevelSaysSoAndOffersARestart) {
   EXPECT_TRUE(Assist().Drops().empty());
   EXPECT_EQ(Commanders(), 3);
 }
+
+// What a player sees of a level: the power, every soul still standing by
+// kind, the castles still to take, the floor he stands on and the camera.
+struct FieldView {
+  float power = 0;
+  std::vector<int> souls;
+  int enemyCastles = 0;
+  int towerFloors = 0;
+  std::optional<Drop> standsOn;
+  float cameraX = 0;
+  bool operator==(const FieldView& o) const {
+    return power == o.power && souls == o.souls && enemyCastles == o.enemyCastles &&
+           towerFloors == o.towerFloors && standsOn == o.standsOn &&
+           std::abs(cameraX - o.cameraX) < 1e-3f;
+  }
+};
+
+void PrintTo(const FieldView& v, std::ostream* os) {
+  *os << "power " << v.power << ", castles " << v.enemyCastles << ", tower " << v.towerFloors
+      << ", camera " << v.cameraX << ", souls";
+  for (int n : v.souls) *os << " " << n;
+  if (v.standsOn) *os << ", on " << v.standsOn->castle << "/" << v.standsOn->floor;
+}
+
+// On shipped levels of several castles with keys, chests and a boss: each
+// drop of the way through is taken back and made again, and the level the
+// undo leaves is the one the player saw before that drop.
+class UndoShippedTest : public AssistTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UndoShippedTest, EveryDropTakenBackLeavesTheLevelAsBefore) {
+  Play(LevelFile(GetParam()));
+  ASSERT_TRUE(gc->Started());
+  auto view = [&] {
+    FieldView v;
+    v.power = PlayerSoul().Stat();
+    for (int t = 0; t < SoulData::kSoulTypeCount; ++t)
+      v.souls.push_back(game::MapManager::GetSoulCountAt(Map().CompetitorCastles(),
+                                                         static_cast<SoulData::SoulType>(t)));
+    v.enemyCastles = static_cast<int>(Map().CompetitorCastles().size());
+    for (const auto& c : Map().PlayerCastles()) v.towerFloors += c->FloorCount();
+    if (game::Floor* f = PlayerSoul().CurrentFloor()) v.standsOn = game::DropOf(Map(), *f);
+    v.cameraX = game::CameraManager::Instance->CameraGame->Node()->Position().x;
+    return v;
+  };
+  const std::vector<Drop> order = game::Solve(*gc->GetLevelData()).winningOrder;
+  ASSERT_GE(order.size(), 4u);
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    SCOPED_TRACE("drop " + std::to_string(i));
+    DataManager::SetCoin(1000);
+    const FieldView before = view();
+    DropOn(order[i]);
+    ASSERT_TRUE(gc->Started());
+    TapWhenPressable(kUndo);
+    WaitForUndo();
+    EXPECT_EQ(view(), before);
+    ASSERT_EQ(Assist().Drops().size(), i);
+    DropOn(order[i]);
+  }
+  DropOn(order.back());
+  for (double t = 0; t < 20 && !gc->Ended(); t += 0.1) Advance(0.1);
+  EXPECT_TRUE(gc->Ended());
+  EXPECT_EQ(Assist().Drops().size(), order.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, UndoShippedTest, ::testing::Values("029.json", "033.json"));
 
 // A shipped level as the player sees it: the free hint shown, then the undo
 // button priced in coins after a drop.
