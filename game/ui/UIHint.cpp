@@ -122,9 +122,11 @@ void UIHint::Update() {
         OpenNotice(unwinnableTitle, unwinnableBody, true);
         Analytics::Of(GetWorld()).LogEvent("Hint_Unwinnable");
         break;
-      default:
+      case PlayAssist::HintState::GaveUp:
         OpenNotice(gaveUpTitle, gaveUpBody, false);
         break;
+      default:
+        break;  // a drop made while it searched: that answer is gone
     }
   }
 }

@@ -221,6 +221,23 @@ TEST_F(AssistTest, ASpoiltLevelSaysSoAndOffersARestart) {
   EXPECT_EQ(Commanders(), 3);
 }
 
+// A search past its state cap says so, offers no restart, and charges nothing.
+TEST_F(AssistTest, ASearchPastItsCapAsksForADropFirst) {
+  Play(kSpoilable);  // two ways on from the start: the second meets the cap
+  Assist().maxStates = 1;
+  game::StoreOf(world).SetInt(PlayAssist::FreeHintKey, 1);
+  TapWhenPressable(kHint);
+  Frames(2);
+  ASSERT_TRUE(Shown("Hint/Notice"));
+  EXPECT_EQ(world.Find("Hint/Notice/Card/Title")->GetComponent<engine::Text>()->text,
+            game::UIHint::Instance->gaveUpTitle);
+  EXPECT_FALSE(Shown("Hint/Notice/Card/ButtonRestart"));
+  EXPECT_EQ(game::StoreOf(world).GetInt(PlayAssist::FreeHintKey, 0), 1);
+  Tap("Hint/Notice/Card/ButtonClose/Face");
+  EXPECT_FALSE(Shown("Hint/Notice"));
+  EXPECT_TRUE(gc->Started());
+}
+
 // What a player sees of a level: the power, every soul still standing by
 // kind, the castles still to take, the floor he stands on and the camera.
 struct FieldView {
