@@ -12,6 +12,9 @@
 // button (or, with `watchAds`, the more-gold button, watching the rewarded
 // ad to its end), and checks that the saved coin balance rose by exactly
 // the reward the screen showed.
+//
+// With `hints` it makes no move of its own: it taps the hint button, watches
+// the ad it asks for and drops on the floor the hint lights.
 #include <cstdio>
 #include <functional>
 #include <string>
