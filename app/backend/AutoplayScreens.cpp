@@ -98,12 +98,15 @@ game::Floor* LitFloor() {
 
 constexpr const char* kHintButton = "Hint/Panel/ButtonHint/Face";
 constexpr const char* kHintNotice = "Hint/Notice";
+constexpr const char* kHintRestart = "Hint/Notice/Card/ButtonRestart";
+constexpr const char* kHintNoticeClose = "Hint/Notice/Card/ButtonClose/Face";
 
 }  // namespace
 
 engine::Routine AutoplayBot::IEFollowHints(int levelNumber) {
   engine::World& world = GetWorld();
   game::GameController* gc = game::GameController::Instance;
+  double noticesUntil = world.UnscaledTimeExact() + 600;
   for (int guard = 0; gc && guard < 400 && gc->Started(); ++guard) {
     co_await engine::RunChild(IESettle(60));
     if (!gc->Started()) break;
@@ -131,8 +134,21 @@ engine::Routine AutoplayBot::IEFollowHints(int levelNumber) {
       co_await engine::NextFrame{};
     }
     if (notice) {
-      m_played.hintProblem = "the hint says the level cannot be won from here";
-      break;
+      // Read as a player reads it: a restart offered means the level is lost; otherwise (no
+      // video yet, the search gave up) put it away and ask again a little later.
+      engine::SceneNode* restart = world.Find(kHintRestart);
+      if (restart && restart->ActiveInHierarchy()) {
+        m_played.hintProblem = "the hint says the level cannot be won from here";
+        break;
+      }
+      // An ad that failed to load is asked again after up to a minute.
+      if (world.UnscaledTimeExact() > noticesUntil) {
+        m_played.hintProblem = "the hint kept giving a notice instead of a drop";
+        break;
+      }
+      co_await engine::RunChild(IETapPath(kHintNoticeClose, nullptr));
+      co_await engine::RunChild(IEPause(1));
+      continue;
     }
     if (!lit) continue;
     ++m_played.hints;

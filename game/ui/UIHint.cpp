@@ -10,6 +10,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/PlayAssist.h"
 #include "game/services/Analytics.h"
+#include "game/services/AdNetwork.h"
 #include "game/services/VornAdsManager.h"
 #include "game/services/VornAnalyticsManager.h"
 #include "game/ui/ScreenActions.h"
@@ -23,7 +24,7 @@ BX_REGISTER(UIHint, Vorn::VornBehaviour, BX_FIELD(panel), BX_FIELD(buttonHint),
             BX_FIELD(undoCoinBadge), BX_FIELD(undoPriceText), BX_FIELD(undoAdBadge),
             BX_FIELD(notice), BX_FIELD(noticeTitle), BX_FIELD(noticeBody), BX_FIELD(noticeBody2),
             BX_FIELD(noticeRestart), BX_FIELD(cover), BX_FIELD(unwinnableTitle),
-            BX_FIELD(unwinnableBody), BX_FIELD(gaveUpTitle), BX_FIELD(gaveUpBody),
+            BX_FIELD(unwinnableBody), BX_FIELD(gaveUpTitle), BX_FIELD(gaveUpBody), BX_FIELD(noVideoTitle), BX_FIELD(noVideoBody),
             BX_FIELD(undoPaysWith), BX_FIELD(undoPrice));
 BX_METHODS(UIHint, BX_METHOD(OnHint), BX_METHOD(OnUndo), BX_METHOD(OnNoticeRestart),
            BX_METHOD(OnNoticeClose));
@@ -105,8 +106,13 @@ void UIHint::Update() {
   bool idle = !NoticeOpen() && !m_waitingForHint && assist->CanAsk();
   // What the badges show changes with a drop, a loss or a purchase: look again whenever the
   // buttons come back and when a level is built.
-  if ((idle && !m_idle) || m_levelSeen != assist->LevelsBuilt()) {
+  if (m_levelSeen != assist->LevelsBuilt()) {
+    // A new level: what the notice or a search said was about the old one.
     m_levelSeen = assist->LevelsBuilt();
+    m_waitingForHint = false;
+    CloseNotice();
+    Refresh();
+  } else if (idle && !m_idle) {
     Refresh();
   }
   m_idle = idle;
@@ -149,10 +155,8 @@ void UIHint::HintFound() {
     Refresh();
     return;
   }
-  VornAdsManager* ads = VornAdsManager::Instance;
-  if (!ads) return;
   engine::Ref<UIHint> self(this);
-  ads->ShowRewardedVideo([self] {
+  WatchFor([self] {
     PlayAssist* a = PlayAssist::Instance;
     // Nothing moved while the ad was up, so the drop found still holds.
     if (!self || !a || a->State() != PlayAssist::HintState::Found) return;
@@ -160,6 +164,15 @@ void UIHint::HintFound() {
     if (VornAnalyticsManager* an = VornAnalyticsManager::Instance)
       an->OnTriggerEventVideoRewardAds("Hint");
   });
+}
+
+void UIHint::WatchFor(engine::Callback<> reward) {
+  VornAdsManager* ads = VornAdsManager::Instance;
+  if (!ads || !ads->AdsOn() || !ads->Network().IsReady(AdFormat::Rewarded, ads->adRewardUnitId)) {
+    OpenNotice(noVideoTitle, noVideoBody, false);
+    return;
+  }
+  ads->ShowRewardedVideo(std::move(reward));
 }
 
 void UIHint::OnUndo() {
@@ -173,10 +186,8 @@ void UIHint::OnUndo() {
     DoUndo();
     return;
   }
-  VornAdsManager* ads = VornAdsManager::Instance;
-  if (!ads) return;
   engine::Ref<UIHint> self(this);
-  ads->ShowRewardedVideo([self] {
+  WatchFor([self] {
     if (UIHint* ui = self.Get()) {
       ui->DoUndo();
       if (VornAnalyticsManager* an = VornAnalyticsManager::Instance)

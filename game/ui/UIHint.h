@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Callback.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TypeInfo.h"
@@ -45,6 +46,8 @@ class UIHint : public Vorn::VornBehaviour {
   std::vector<std::string> unwinnableBody;  // a line each (texts are one line)
   std::string gaveUpTitle;
   std::vector<std::string> gaveUpBody;
+  std::string noVideoTitle;  // a help that takes an ad, and none is ready
+  std::vector<std::string> noVideoBody;
   std::string undoPaysWith = "coins";  // "coins" (an ad when short) or "ad"
   int undoPrice = 50;
 
@@ -67,6 +70,8 @@ class UIHint : public Vorn::VornBehaviour {
   void OpenNotice(const std::string& title, const std::vector<std::string>& body, bool restart);
   void HintFound();
   void DoUndo();
+  // Shows the rewarded ad and runs `reward` if it pays; says so when no ad is ready.
+  void WatchFor(engine::Callback<> reward);
   void SetPressable(engine::Button* button, bool on);
 
   bool m_shown = false;

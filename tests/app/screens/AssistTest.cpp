@@ -150,7 +150,7 @@ TEST_F(AssistTest, UndoTakesBackTheLastDropOnceForItsPrice) {
   EXPECT_EQ(Assist().Drops()[0].drop, (Drop{0, 0}));
   EXPECT_TRUE(gc->Started());
 
-  // Short of coins and no ad to watch: the tap changes nothing.
+  // Short of coins and no ad to watch: the notice says so and nothing changes.
   DropOn({0, 1});
   ASSERT_FLOAT_EQ(PlayerSoul().Stat(), 9);
   TapWhenPressable(kUndo);
@@ -158,6 +158,12 @@ TEST_F(AssistTest, UndoTakesBackTheLastDropOnceForItsPrice) {
   EXPECT_FALSE(Assist().Undoing());
   EXPECT_FLOAT_EQ(PlayerSoul().Stat(), 9);
   EXPECT_FLOAT_EQ(DataManager::GetCoin(), 10);
+  ASSERT_TRUE(Shown("Hint/Notice"));
+  EXPECT_EQ(world.Find("Hint/Notice/Card/Title")->GetComponent<engine::Text>()->text,
+            ui.noVideoTitle);
+  EXPECT_FALSE(Shown("Hint/Notice/Card/ButtonRestart"));
+  Tap("Hint/Notice/Card/ButtonClose/Face");
+  EXPECT_FALSE(Shown("Hint/Notice"));
 
   // And the level plays on to its win after the undos.
   DropOn({0, 2});
@@ -174,7 +180,9 @@ TEST_F(AssistTest, ALossEarnsOneFreeHintThatLightsTheNextDrop) {
   ASSERT_TRUE(gc->Ended());
   EXPECT_EQ(game::StoreOf(world).GetInt(PlayAssist::FreeHintKey, 0), 1);
 
-  gc->ResetAndInitLevel();
+  // Try again from the loss panel, as a player does.
+  Advance(1);
+  Tap("Complete/Lose/ButtonClose");
   for (double t = 0; t < 12 && !gc->Started(); t += 0.05) Advance(0.05);
   Advance(0.6);
   EXPECT_TRUE(Shown("Hint/Panel/ButtonHint/Face/FreeBadge"));
@@ -192,10 +200,12 @@ TEST_F(AssistTest, ALossEarnsOneFreeHintThatLightsTheNextDrop) {
   DropOn({0, 0});
   EXPECT_EQ(tutorial.HintFloor(), nullptr);
   EXPECT_FALSE(next->PSSelecting->ActiveInHierarchy());
-  // The second hint is an ad, and there is none this run: nothing is lit.
+  // The second hint is an ad, and there is none this run: nothing is lit, the notice says why.
   TapWhenPressable(kHint);
   Advance(0.5);
   EXPECT_EQ(tutorial.HintFloor(), nullptr);
+  EXPECT_TRUE(Shown("Hint/Notice"));
+  EXPECT_FALSE(Shown("Hint/Notice/Card/ButtonRestart"));
 }
 
 TEST_F(AssistTest, ASpoiltLevelSaysSoAndOffersARestart) {
@@ -236,6 +246,14 @@ TEST_F(AssistTest, ASearchPastItsCapAsksForADropFirst) {
   Tap("Hint/Notice/Card/ButtonClose/Face");
   EXPECT_FALSE(Shown("Hint/Notice"));
   EXPECT_TRUE(gc->Started());
+
+  // A notice about one level never stays over the next.
+  TapWhenPressable(kHint);
+  Frames(2);
+  ASSERT_TRUE(Shown("Hint/Notice"));
+  gc->ResetAndInitLevel();
+  Frames(2);
+  EXPECT_FALSE(Shown("Hint/Notice"));
 }
 
 // What a player sees of a level: the power, every soul still standing by
