@@ -186,10 +186,17 @@ engine::Routine AutoplayBot::IEPlayCurrent(int levelNumber) {
   co_await engine::RunChild(IESettle(10));
   if (!gc->GetLevelData()) co_return;
 
-  Plan plan = MakePlan(*gc->GetLevelData());
   m_played.quest = gc->GetLevelData()->Quest;
-  m_played.predicted = plan.predicted;
-  m_played.predictedPower = plan.predictedPower;
+  if (hints) {
+    // The hint promises a win from every state it is asked in; the bot holds it to that.
+    m_played.predicted = "win";
+    co_await engine::RunChild(IEFollowHints(levelNumber));
+  }
+  Plan plan = hints ? Plan{} : MakePlan(*gc->GetLevelData());
+  if (!hints) {
+    m_played.predicted = plan.predicted;
+    m_played.predictedPower = plan.predictedPower;
+  }
   for (const game::Drop& drop : plan.drops) {
     if (!gc->Started()) break;
     game::MapManager* map = game::MapManager::Instance;
@@ -232,13 +239,15 @@ void AutoplayBot::Record(const AutoplayLevel& level, double seconds) {
     ++report.losses;
   else
     ++report.stuck;
-  bool agrees = p.result == p.predicted && std::fabs(p.power - p.predictedPower) <= 1e-3f;
+  bool agrees = p.result == p.predicted &&
+                (hints || std::fabs(p.power - p.predictedPower) <= 1e-3f);
   if (!agrees) {
     ++report.disagreements;
     if (report.firstDisagreement.empty())
       report.firstDisagreement = "level " + std::to_string(level.number) +
                                  (level.file.empty() ? "" : " (" + level.file + ")") + ": " +
                                  p.result + " with power " + std::to_string(p.power) +
+                                 (p.hintProblem.empty() ? "" : " (" + p.hintProblem + ")") +
                                  ", the solver predicted " + p.predicted + " with " +
                                  std::to_string(p.predictedPower);
   }
@@ -256,7 +265,12 @@ void AutoplayBot::Record(const AutoplayLevel& level, double seconds) {
   w.Key("power").Float(p.power);
   w.Key("game_seconds").Float(seconds);
   w.Key("predicted").String(p.predicted);
-  w.Key("predicted_power").Float(p.predictedPower);
+  if (hints) {
+    w.Key("hints").Int(p.hints);
+    if (!p.hintProblem.empty()) w.Key("hint_problem").String(p.hintProblem);
+  } else {
+    w.Key("predicted_power").Float(p.predictedPower);
+  }
   if (p.hasCoins) w.Key("coins").Int(static_cast<std::int64_t>(p.coins));
   w.EndObject();
   std::fprintf(out, "%s\n", w.Text().c_str());

@@ -12,6 +12,9 @@
 // button (or, with `watchAds`, the more-gold button, watching the rewarded
 // ad to its end), and checks that the saved coin balance rose by exactly
 // the reward the screen showed.
+//
+// With `hints` it makes no move of its own: it taps the hint button, watches
+// the ad it asks for and drops on the floor the hint lights.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -52,6 +55,8 @@ class AutoplayBot : public engine::Behaviour {
   std::string startButton = "Start/ButtonStart/Face";
   bool economy = false;  // with screens: the shop, wheel and settings tour after the levels
   bool trace = false;    // each drop on stderr
+  // Play by the hint button: tap it, watch the ad it asks for, drop where the lit floor is.
+  bool hints = false;
   std::FILE* out = stdout;
   AutoplayReport report;
   bool done = false;
@@ -80,6 +85,8 @@ class AutoplayBot : public engine::Behaviour {
   // Taps the button at a node path if a person could press it now; false when not.
   engine::Routine IETapPath(std::string path, bool* tapped);
   engine::Routine IEPause(double seconds);
+  // Plays the level now running by hints alone, as a person who only follows the hand would.
+  engine::Routine IEFollowHints(int levelNumber);
   void Record(const AutoplayLevel& level, double seconds);
 
   // What IEPlayCurrent found.
@@ -89,6 +96,8 @@ class AutoplayBot : public engine::Behaviour {
     std::string result = "stuck";
     std::string predicted = "none";
     float predictedPower = 0;
+    int hints = 0;
+    std::string hintProblem;  // why the hints stopped short of the level's end
     bool hasCoins = false;
     double coins = 0;
   } m_played;

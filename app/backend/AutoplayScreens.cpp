@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/backend/Autoplay.h"
+#include "app/backend/FingerTargets.h"
 #include "engine/input/Pointer.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/scene/World.h"
@@ -13,6 +14,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/battle/field/Castle.h"
+#include "game/battle/field/Floor.h"
+#include "game/battle/field/MapManager.h"
+#include "game/battle/souls/Player.h"
 #include "game/economy/DataManager.h"
 #include "game/flow/GameController.h"
 #include "game/level/LevelManager.h"
@@ -76,7 +81,89 @@ double AmountOn(const engine::Ref<engine::Text>& label) {
   return at == std::string::npos ? 0 : std::atof(s.c_str() + at);
 }
 
+// The floor lit on the battlefield, as a person sees it (the hint's), or none.
+game::Floor* LitFloor() {
+  game::MapManager* map = game::MapManager::Instance;
+  if (!map) return nullptr;
+  for (const auto* list : {&map->CompetitorCastles(), &map->PlayerCastles()})
+    for (const auto& c : *list)
+      if (c)
+        for (const auto& f : c->Floors())
+          if (game::Floor* floor = f.Get())
+            if (engine::SceneNode* light = floor->PSSelecting.Get();
+                light && light->ActiveInHierarchy())
+              return floor;
+  return nullptr;
+}
+
+constexpr const char* kHintButton = "Hint/Panel/ButtonHint/Face";
+constexpr const char* kHintNotice = "Hint/Notice";
+constexpr const char* kHintRestart = "Hint/Notice/Card/ButtonRestart";
+constexpr const char* kHintNoticeClose = "Hint/Notice/Card/ButtonClose/Face";
+
 }  // namespace
+
+engine::Routine AutoplayBot::IEFollowHints(int levelNumber) {
+  engine::World& world = GetWorld();
+  game::GameController* gc = game::GameController::Instance;
+  double noticesUntil = world.UnscaledTimeExact() + 600;
+  for (int guard = 0; gc && guard < 400 && gc->Started(); ++guard) {
+    co_await engine::RunChild(IESettle(60));
+    if (!gc->Started()) break;
+    bool tapped = false;
+    for (double waited = 0; !tapped && waited < 10; waited += world.UnscaledDeltaTime()) {
+      co_await engine::RunChild(IETapPath(kHintButton, &tapped));
+      if (!tapped) co_await engine::NextFrame{};
+    }
+    if (!tapped) {
+      m_played.hintProblem = "the hint button could not be pressed";
+      break;
+    }
+    // The hand and the lit floor come at once for a free hint, after the ad otherwise; an ad
+    // that was not ready leaves nothing, and the button is tapped again.
+    game::Floor* lit = nullptr;
+    bool notice = false;
+    for (double waited = 0; waited < 5; waited += world.UnscaledDeltaTime()) {
+      if (AdOnScreen()) {
+        co_await engine::RunChild(IECloseAd());
+        waited = 0;
+      }
+      if ((lit = LitFloor())) break;
+      engine::SceneNode* n = world.Find(kHintNotice);
+      if ((notice = n && n->ActiveInHierarchy())) break;
+      co_await engine::NextFrame{};
+    }
+    if (notice) {
+      // Read as a player reads it: a restart offered means the level is lost; otherwise (no
+      // video yet, the search gave up) put it away and ask again a little later.
+      engine::SceneNode* restart = world.Find(kHintRestart);
+      if (restart && restart->ActiveInHierarchy()) {
+        m_played.hintProblem = "the hint says the level cannot be won from here";
+        break;
+      }
+      // An ad that failed to load is asked again after up to a minute.
+      if (world.UnscaledTimeExact() > noticesUntil) {
+        m_played.hintProblem = "the hint kept giving a notice instead of a drop";
+        break;
+      }
+      co_await engine::RunChild(IETapPath(kHintNoticeClose, nullptr));
+      co_await engine::RunChild(IEPause(1));
+      continue;
+    }
+    if (!lit) continue;
+    ++m_played.hints;
+    game::MapManager* map = game::MapManager::Instance;
+    game::Player* player = map ? map->GetPlayer() : nullptr;
+    if (!player) break;
+    Vec2 from = ScreenOf(MiddleOf(*player->Node()));
+    Vec2 to = ScreenOf(MiddleOf(*lit->Node()));
+    if (trace)
+      std::fprintf(stderr, "level %d: hint %d lights a floor, drag (%.0f, %.0f) -> (%.0f, %.0f)\n",
+                   levelNumber, m_played.hints, from.x, from.y, to.x, to.y);
+    co_await engine::RunChild(IEDrag(from, to));
+    ++m_played.drops;
+  }
+}
 
 engine::Routine AutoplayBot::IETap(Vec2 at) {
   engine::PointerInput& pointer = engine::Pointer();

@@ -9,33 +9,13 @@
 #include "game/battle/souls/Soul.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/GameController.h"
+#include "game/flow/PlayAssist.h"
 #include "game/solver/Solver.h"
 
 namespace app {
 
 using engine::Vec2;
 using engine::Vec3;
-
-namespace {
-
-bool FloorsMoving() {
-  game::MapManager* map = game::MapManager::Instance;
-  if (!map) return false;
-  engine::TweenManager& tweens = map->GetWorld().Tweens();
-  for (const auto& list : {map->CompetitorCastles(), map->PlayerCastles()})
-    for (const auto& c : list)
-      if (c)
-        for (game::Floor* f : game::MapManager::GetFloors(c.Get())) {
-          if (tweens.IsTweening(f->Node())) return true;
-          for (const auto& soul : f->Souls())
-            if (soul && soul->GetSoulType() == game::SoulData::SoulType::Key &&
-                tweens.IsTweening(soul->Node()))
-              return true;
-        }
-  return false;
-}
-
-}  // namespace
 
 Vec2 ScreenOf(Vec3 world) {
   game::CameraManager* rig = game::CameraManager::Instance;
@@ -56,24 +36,12 @@ Vec3 MiddleOf(const engine::SceneNode& node) {
 
 game::Floor* LiveFloor(const game::Drop& drop) {
   game::MapManager* map = game::MapManager::Instance;
-  if (!map) return nullptr;
-  const game::LevelData& copy = map->GetLevelData();
-  if (drop.castle < 0 || drop.castle >= copy.CastleCount()) return nullptr;
-  const auto& floors = copy.Castles[static_cast<std::size_t>(drop.castle)].floors;
-  if (drop.floor < 0 || drop.floor >= static_cast<int>(floors.size())) return nullptr;
-  const game::FloorData* record = &floors[static_cast<std::size_t>(drop.floor)];
-  for (const auto& list : {map->CompetitorCastles(), map->PlayerCastles()})
-    for (const auto& c : list)
-      if (c)
-        for (game::Floor* f : game::MapManager::GetFloors(c.Get()))
-          if (f->GetFloorData() == record) return f;
-  return nullptr;
+  return map ? game::LiveFloorOf(*map, drop) : nullptr;
 }
 
 bool GameBusy(game::GameController& gc) {
-  game::CameraManager* rig = game::CameraManager::Instance;
-  return !gc.ControllGameEnabled() || gc.EncounterRunning() || (rig && rig->IsMoving()) ||
-         FloorsMoving();
+  return !gc.ControllGameEnabled() || gc.EncounterRunning() ||
+         game::FieldSettling(game::MapManager::Instance);
 }
 
 }  // namespace app

@@ -1,10 +1,12 @@
 // brawnix autoplay [--levels DIR | --from N --count K] [--window] [--speed X] [--render]
-//                  [--screens [--watch-ads] [--start-button PATH]]:
+//                  [--screens [--watch-ads] [--start-button PATH]] [--hints]:
 // a bot plays levels through the game's real pointer input, with moves from
 // the solver, and checks that every level ends as the solver predicts. One
 // JSON line per level, then a summary; exit 0 only when all agree. With
 // --screens it starts at the loading screen and goes through the start and
-// complete screens by taps, and checks every rise of the coin balance.
+// complete screens by taps, and checks every rise of the coin balance. With
+// --hints it makes no move of its own: it taps the hint button and drops on
+// the floor the hint lights, and every level must end in a win.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +38,7 @@ struct AutoplayOptions {
   bool render = false;
   bool trace = false;
   bool screens = false;
+  bool hints = false;
   bool watchAds = false;
   std::string startButton = "Start/ButtonStart/Face";
   bool economy = false;
@@ -76,6 +79,9 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
   bool fromFolder = !o.levelsDir.empty();
   if (fromFolder && !ReadFolder(o.levelsDir, levels)) return 2;
   ApplySeed(opts);
+  // Hints past the free one are paid for with rewarded ads: the bot watches them, so on the
+  // direct path (no ads unless asked) they must fill.
+  if (o.hints && opts.ads.empty()) opts.ads = "always";
   // Through the screens the run is the player's game; the direct path is the one that differs.
   RunOptions run;
   run.profile = o.screens ? RunProfile::Player() : RunProfile::DirectBot();
@@ -117,6 +123,7 @@ int Run(const AutoplayOptions& o, GlobalOptions& opts) {
     bot->fromFolder = fromFolder;
     bot->trace = o.trace;
     bot->screens = o.screens;
+    bot->hints = o.hints;
     bot->watchAds = o.watchAds;
     bot->startButton = o.startButton;
     bot->economy = o.economy;
@@ -165,6 +172,9 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
   sub->add_option("--speed", o->speed, "Game speed (time scale)")->check(CLI::Range(0.1, 100.0));
   sub->add_flag("--render", o->render, "Headless: draw every frame offscreen");
   sub->add_flag("--trace", o->trace, "Write each drop to stderr");
+  sub->add_flag("--hints", o->hints,
+                "Play by the hint button alone: tap it, watch its ad, drop on the floor it lights "
+                "(--ads always unless --ads is given)");
   auto* screens = sub->add_flag(
       "--screens", o->screens,
       "Start at the loading screen and go through the start and complete screens by taps");

@@ -7,6 +7,7 @@
 #include "game/battle/souls/Player.h"
 #include "game/battle/templates/TemplateManager.h"
 #include "game/flow/CameraManager.h"
+#include "game/flow/PlayAssist.h"
 #include "game/flow/Screens.h"
 #include "game/flow/TutorialManager.h"
 #include "game/level/LevelManager.h"
@@ -61,6 +62,12 @@ bool GameController::EncounterRunning() const {
 void GameController::InitLevel() {
   if (SoundManager* sm = SoundManager::Instance) sm->OnMusic();
   engine::Log::Info("---------------> Init New Level " + std::to_string(LevelNumber()));
+  BuildLevel();
+  if (PlayAssist* assist = PlayAssist::Instance) assist->OnLevelBuilt();
+  Analytics::Of(GetWorld()).OnTriggerEventInitLevelAt(LevelNumber());
+}
+
+void GameController::BuildLevel() {
   m_levelData =
       LevelManager::Instance ? LevelManager::Instance->GetCurrentLevelData() : LevelData{};
   m_hasLevel = true;
@@ -76,7 +83,13 @@ void GameController::InitLevel() {
     // castle the camera moves on to show all their floors.
     if (CameraManager* cam = CameraManager::Instance) cam->FrameCastles(*map);
   }
-  Analytics::Of(GetWorld()).OnTriggerEventInitLevelAt(LevelNumber());
+}
+
+void GameController::RebuildForReplay() {
+  ResetAll();
+  BuildLevel();
+  m_started = true;
+  if (MapManager* map = Map()) map->CheckNextTargetCastle();
 }
 
 void GameController::RunLevel(engine::Callback<> callback) {
@@ -201,6 +214,7 @@ void GameController::OnWin(bool isWin) {
   Screens::Of(GetWorld()).OpenComplete(isWin, kReward);
   m_started = false;
   m_ended = true;
+  if (PlayAssist* assist = PlayAssist::Instance) assist->OnLevelEnded(isWin);
   SoundManager* sm = SoundManager::Instance;
   if (sm) sm->OffMusic();
   std::string level = std::to_string(LevelNumber());
@@ -220,6 +234,7 @@ void GameController::AddWeapon(ItemSkinData* weaponInfo, float stat) {
   if (!player) return;
   player->SetIteamWeaponData(weaponInfo);
   player->OnPowerSummation(stat);
+  if (PlayAssist* assist = PlayAssist::Instance) assist->OnWeaponTaken(weaponInfo);
 }
 
 void GameController::MoveCameraTo(int toIndex, int backIndex, engine::Callback<> action,

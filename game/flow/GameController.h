@@ -56,6 +56,9 @@ class GameController : public engine::Behaviour, public GameFlowPort {
 
   // ---- the lifecycle
   void InitLevel();
+  // The level built again and playing at once, without the preview, the
+  // offer or the level-start event: the undo replays the drops on it.
+  void RebuildForReplay();
   void RunLevel(engine::Callback<> callback = nullptr);
   void ShowPopupChooseWeapon();
   void OnStart();
@@ -91,6 +94,8 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   friend class ControlHold;
   // A floor finished a move: the tutorial's hand follows while the user has control.
   void OnFloorSettled();
+  // Steps 3 to 5 of InitLevel: the fresh copy, the camera, the map.
+  void BuildLevel();
   engine::Ref<MapManager> m_heardField;  // the map ListenToField connected to
   // What a chest and a girl differ in, for the one pickup routine.
   struct Pickup;

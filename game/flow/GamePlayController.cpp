@@ -1,3 +1,4 @@
+#include "game/flow/PlayAssist.h"
 #include "game/flow/GamePlayController.h"
 
 #include "engine/physics/Physics.h"
@@ -156,6 +157,7 @@ void GamePlayController::OnPointerUp(const engine::PointerEventData& e) {
       p->SetFoor(p->CurrentFloor());
       Crack(p);
     } else {
+      if (PlayAssist* assist = PlayAssist::Instance) assist->OnDropped(*f, p->Stat());
       p->SetFoor(f);
       GameFlowPort::Of(GetWorld()).OnFloor(p, f->GetTargetForPlayer());
       Crack(p);

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/battle/field/Floor.h"
 #include "game/battle/field/MapManager.h"
 #include "game/battle/souls/Player.h"
 #include "game/flow/GameController.h"
@@ -51,6 +52,8 @@ bool TutorialManager::Showing() const {
 }
 
 void TutorialManager::Hide() {
+  if (Floor* lit = m_hintFloor.Get()) lit->SetEnabledPSSelecting(false);
+  m_hintFloor.Reset();
   if (engine::SceneNode* hand = help.Get()) {
     engine::NodeTweens::Kill(hand);
     hand->SetActive(false);
@@ -59,7 +62,26 @@ void TutorialManager::Hide() {
 }
 
 void TutorialManager::Stop() {
-  if (TutorialLevel()) Hide();
+  if (TutorialLevel() || m_hintFloor) Hide();
+}
+
+Floor* TutorialManager::HintFloor() const { return m_hintFloor.Get(); }
+
+void TutorialManager::ShowHint(const Soul& player, Floor& floor) {
+  Hide();
+  Vec3 p1 = GuidePoint(player);
+  // The soul the drop meets, or the floor's middle when it holds none.
+  Vec3 p2;
+  if (Soul* target = floor.GetTargetForPlayer()) {
+    p2 = GuidePoint(*target);
+  } else {
+    p2 = floor.Node()->Position();
+    p2.z = -8;
+  }
+  floor.SetEnabledPSSelecting(true);
+  m_hintFloor = &floor;
+  PlaceArrow(p1, p2);
+  StartHand(p1, p2);
 }
 
 void TutorialManager::Run() {

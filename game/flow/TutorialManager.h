@@ -15,6 +15,9 @@ class RectTransform;
 
 namespace game {
 
+class Floor;
+class Soul;
+
 class TutorialManager : public engine::Behaviour {
   BX_BEHAVIOUR(TutorialManager)
  public:
@@ -33,6 +36,10 @@ class TutorialManager : public engine::Behaviour {
 
   void Run();
   void Stop();
+  // On any level: the hand from the commander to a floor, which is lit, and
+  // the arrow between them, until the next Run or Stop (the drop made).
+  void ShowHint(const Soul& player, Floor& floor);
+  Floor* HintFloor() const;
   bool Showing() const;
 
   // The arrow between two world points (exposed for tests).
@@ -42,6 +49,8 @@ class TutorialManager : public engine::Behaviour {
   void Hide();
   void StartHand(engine::Vec3 p1, engine::Vec3 p2);
   static bool TutorialLevel();
+
+  engine::Ref<Floor> m_hintFloor;
 };
 
 }  // namespace game

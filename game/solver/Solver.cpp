@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 namespace game {
 
@@ -43,9 +44,13 @@ struct StateEqual {
   }
 };
 
-class Search {
+}  // namespace
+
+// The search runs on an explicit stack, so it can stop after any number of
+// steps and go on in a later frame (the hint runs it a slice per frame).
+class SolverSearch {
  public:
-  Search(const EncounterModel& model, std::size_t maxStates)
+  SolverSearch(const EncounterModel& model, std::size_t maxStates)
       : m_model(model), m_maxStates(maxStates) {
     m_memo.reserve(1024);
   }
@@ -53,46 +58,151 @@ class Search {
   bool GaveUp() const { return m_gaveUp; }
   std::size_t States() const { return m_memo.size(); }
 
-  Node Eval(const PlayState& s, std::size_t depth) {
-    if (s.outcome == Outcome::Won) return Node{1, 1, 1};
-    if (s.outcome == Outcome::Lost) return Node{1, 0, 0};
-    if (auto it = m_memo.find(s); it != m_memo.end()) return it->second;
-    if (m_gaveUp) return Node{1, 0, 0};
-    if (m_memo.size() >= m_maxStates) {
-      m_gaveUp = true;
-      return Node{1, 0, 0};
+  // The value of a state the search need not expand: an end, or one it has
+  // seen. False when it must be searched.
+  bool Known(const PlayState& s, Node& node) const {
+    if (s.outcome == Outcome::Won) {
+      node = Node{1, 1, 1};
+      return true;
     }
-    if (m_moves.size() <= depth) m_moves.resize(depth + 1);
-    m_model.LegalDrops(s, m_moves[depth]);
-    Node node;
-    std::size_t count = 0;
-    for (int floor : m_moves[depth]) {
-      PlayState next = s;
-      m_model.DropOn(next, floor);
-      // A drop that changes nothing (a NaN power against an enemy: neither
-      // dies) is no move; following it would never end.
-      if (StateEqual{}(next, s) && next.outcome == Outcome::Playing) continue;
-      Node child = Eval(next, depth + 1);
-      node.orders += child.orders;
-      node.wins += child.wins;
-      node.chance += child.chance;
-      ++count;
+    if (s.outcome == Outcome::Lost) {
+      node = Node{1, 0, 0};
+      return true;
     }
-    if (count == 0)
-      node = Node{1, 0, 0};  // stuck: nothing left to drop on
-    else
-      node.chance /= static_cast<double>(count);
-    if (!m_gaveUp) m_memo.emplace(s, node);
-    return node;
+    if (auto it = m_memo.find(s); it != m_memo.end()) {
+      node = it->second;
+      return true;
+    }
+    return false;
   }
 
+  // Starts the search of a state (nothing to do when its value is known).
+  void Begin(const PlayState& root) {
+    // What a search that gave up left behind is sound but fills the cap.
+    if (m_gaveUp) {
+      m_memo.clear();
+      m_gaveUp = false;
+    }
+    m_depth = 0;
+    m_rootDone = false;
+    if (Known(root, m_root)) {
+      m_rootDone = true;
+      return;
+    }
+    Push(root);
+  }
+
+  // Runs up to `steps` drops of the search; true once the state begun is
+  // valued (or the search gave up).
+  bool Step(std::size_t steps) {
+    while (!m_rootDone && !m_gaveUp && steps > 0) {
+      Frame& f = m_frames[m_depth - 1];
+      if (f.next < f.moves.size()) {
+        --steps;
+        PlayState child = f.state;
+        m_model.DropOn(child, f.moves[f.next++]);
+        // A drop that changes nothing (a NaN power against an enemy: neither
+        // dies) is no move; following it would never end.
+        if (StateEqual{}(child, f.state) && child.outcome == Outcome::Playing) continue;
+        Node known;
+        if (Known(child, known)) {
+          Add(f, known);
+          continue;
+        }
+        if (m_memo.size() >= m_maxStates) {
+          m_gaveUp = true;
+          break;
+        }
+        Push(child);
+        continue;
+      }
+      Node node = f.count == 0 ? Node{1, 0, 0}  // stuck: nothing left to drop on
+                               : Node{f.acc.orders, f.acc.wins,
+                                      f.acc.chance / static_cast<double>(f.count)};
+      m_memo.emplace(f.state, node);
+      --m_depth;
+      if (m_depth == 0) {
+        m_root = node;
+        m_rootDone = true;
+      } else {
+        Add(m_frames[m_depth - 1], node);
+      }
+    }
+    return m_rootDone || m_gaveUp;
+  }
+
+  // The whole search of one state, at once.
+  Node Eval(const PlayState& s) {
+    Begin(s);
+    while (!Step(std::numeric_limits<std::size_t>::max())) {
+    }
+    return m_gaveUp ? Node{1, 0, 0} : m_root;
+  }
+
+  const Node& Root() const { return m_root; }
+
  private:
+  struct Frame {
+    PlayState state;
+    std::vector<int> moves;
+    std::size_t next = 0;
+    std::size_t count = 0;
+    Node acc;
+  };
+
+  void Push(const PlayState& s) {
+    if (m_frames.size() <= m_depth) m_frames.emplace_back();
+    Frame& f = m_frames[m_depth++];
+    f.state = s;
+    f.next = 0;
+    f.count = 0;
+    f.acc = Node{};
+    m_model.LegalDrops(s, f.moves);  // each depth keeps its buffer
+  }
+
+  static void Add(Frame& f, const Node& child) {
+    f.acc.orders += child.orders;
+    f.acc.wins += child.wins;
+    f.acc.chance += child.chance;
+    ++f.count;
+  }
+
   const EncounterModel& m_model;
   std::size_t m_maxStates;
   bool m_gaveUp = false;
   std::unordered_map<PlayState, Node, StateHash, StateEqual> m_memo;
-  std::vector<std::vector<int>> m_moves;  // one buffer per depth
+  std::vector<Frame> m_frames;
+  std::size_t m_depth = 0;
+  Node m_root;
+  bool m_rootDone = false;
 };
+
+namespace {
+
+// The drop from `s` that the most forgiving winning line takes: the child
+// with a win and the best chance for a random player. Every child must be
+// known to the search. -1 when none wins.
+int BestDrop(const EncounterModel& model, SolverSearch& search, const PlayState& s,
+             std::vector<int>& moves, PlayState* bestNext, std::size_t* choices,
+             bool* someLose) {
+  model.LegalDrops(s, moves);
+  int best = -1;
+  double bestChance = -1;
+  for (int f : moves) {
+    PlayState next = s;
+    model.DropOn(next, f);
+    if (StateEqual{}(next, s) && next.outcome == Outcome::Playing) continue;
+    if (choices) ++*choices;
+    Node child = search.Eval(next);
+    if (child.wins <= 0 && someLose) *someLose = true;
+    if (child.wins > 0 && child.chance > bestChance) {
+      bestChance = child.chance;
+      best = f;
+      if (bestNext) *bestNext = next;
+    }
+  }
+  return best;
+}
 
 }  // namespace
 
@@ -114,9 +224,9 @@ SolveResult Solve(const LevelData& level, const SolveOptions& options) {
     r.problem = model.Problem();
     return r;
   }
-  Search search(model, options.maxStates);
+  SolverSearch search(model, options.maxStates);
   const PlayState start = model.Start();
-  const Node root = search.Eval(start, 0);
+  const Node root = search.Eval(start);
   r.states = search.States();
   if (search.GaveUp()) {
     r.problem = "gave up after " + std::to_string(options.maxStates) + " states";
@@ -140,25 +250,10 @@ SolveResult Solve(const LevelData& level, const SolveOptions& options) {
   PlayState s = start;
   std::vector<int> moves;
   while (s.outcome == Outcome::Playing) {
-    model.LegalDrops(s, moves);
-    int best = -1;
-    double bestChance = -1;
-    bool someLose = false;
     PlayState bestNext;
     std::size_t choices = 0;
-    for (int f : moves) {
-      PlayState next = s;
-      model.DropOn(next, f);
-      if (StateEqual{}(next, s) && next.outcome == Outcome::Playing) continue;
-      ++choices;
-      Node child = search.Eval(next, 0);
-      if (child.wins <= 0) someLose = true;
-      if (child.wins > 0 && child.chance > bestChance) {
-        bestChance = child.chance;
-        best = f;
-        bestNext = next;
-      }
-    }
+    bool someLose = false;
+    int best = BestDrop(model, search, s, moves, &bestNext, &choices, &someLose);
     if (best < 0) break;  // cannot happen on a winning line
     if (choices > 1) {
       ++r.decisions;
@@ -170,5 +265,40 @@ SolveResult Solve(const LevelData& level, const SolveOptions& options) {
   }
   return r;
 }
+
+SolveJob::SolveJob(const LevelData& level, const SolveOptions& options)
+    : m_model(std::make_unique<EncounterModel>(level, options.model)) {
+  if (m_model->Ok()) m_search = std::make_unique<SolverSearch>(*m_model, options.maxStates);
+}
+
+SolveJob::~SolveJob() = default;
+
+void SolveJob::Begin(const PlayState& from) {
+  m_from = from;
+  m_status = SolveStatus::Unknown;
+  m_next.reset();
+  m_done = !m_search;
+  if (m_search) m_search->Begin(from);
+}
+
+bool SolveJob::Step(std::size_t drops) {
+  if (m_done) return true;
+  if (!m_search->Step(drops)) return false;
+  m_done = true;
+  if (m_search->GaveUp()) return true;
+  if (m_search->Root().wins <= 0) {
+    m_status = SolveStatus::Unwinnable;
+    return true;
+  }
+  m_status = SolveStatus::Winnable;
+  std::vector<int> moves;
+  int best = BestDrop(*m_model, *m_search, m_from, moves, nullptr, nullptr, nullptr);
+  if (best >= 0) m_next = m_model->DropAt(best);
+  return true;
+}
+
+std::size_t SolveJob::States() const { return m_search ? m_search->States() : 0; }
+
+bool SolveJob::GaveUp() const { return m_search && m_search->GaveUp(); }
 
 }  // namespace game

@@ -18,6 +18,8 @@
 // power on it ever has a fraction (a division that did not come out even),
 // the labels, which truncate, show less than the truth: fractionalPower.
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,41 @@ struct SolveResult {
 };
 
 SolveResult Solve(const LevelData& level, const SolveOptions& options = {});
+
+class SolverSearch;
+
+// The same search from any state of a level, run in slices: each Step takes
+// at most so many drops, so a frame never waits on a big level and nothing
+// needs a thread (the web build has one). The state cap of the options
+// still applies; past it the status stays Unknown.
+class SolveJob {
+ public:
+  explicit SolveJob(const LevelData& level, const SolveOptions& options = {});
+  ~SolveJob();
+  SolveJob(const SolveJob&) = delete;
+  SolveJob& operator=(const SolveJob&) = delete;
+
+  // The level's model, to build the state to search from (Start, then the drops made).
+  const EncounterModel& Model() const { return *m_model; }
+  // Searches from `from` (what was found before is kept: states seen stay valued).
+  void Begin(const PlayState& from);
+  // True once the search has an answer (or gave up).
+  bool Step(std::size_t drops);
+  bool Done() const { return m_done; }
+  SolveStatus Status() const { return m_status; }
+  bool GaveUp() const;
+  // The first drop of the most forgiving winning line from `from`; none unless winnable.
+  const std::optional<Drop>& NextDrop() const { return m_next; }
+  std::size_t States() const;
+
+ private:
+  std::unique_ptr<EncounterModel> m_model;
+  std::unique_ptr<SolverSearch> m_search;
+  PlayState m_from;
+  SolveStatus m_status = SolveStatus::Unknown;
+  std::optional<Drop> m_next;
+  bool m_done = true;
+};
 
 // "winnable", "unwinnable" or "unknown".
 const char* ToString(SolveStatus status);

@@ -94,6 +94,34 @@ TEST(Autoplay, PlaysAFolderAsWrittenAndAgreesOnALevelNobodyCanWin) {
   EXPECT_EQ(r.rc, 0);
 }
 
+// By the hint button alone (and its ads) every shipped level is won, with a
+// hint before every drop. (That the hints walk the solver's own line is the
+// solver's test of SolveJob.)
+TEST(Autoplay, WinsEveryShippedLevelByHintsAlone) {
+  BotRun r = Autoplay("--hints --from 1 --count 50");
+  ASSERT_EQ(r.lines.size(), 51u);
+  for (int i = 0; i < 50; ++i) {
+    const std::string& line = r.lines[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(Has(line, "\"level\":" + std::to_string(i + 1) + ","));
+    EXPECT_TRUE(Has(line, "\"result\":\"win\""));
+    EXPECT_EQ(Field(line, "hints"), Field(line, "drops"));
+  }
+  EXPECT_TRUE(Has(r.lines.back(), "\"wins\":50"));
+  EXPECT_EQ(r.rc, 0);
+}
+
+// A level nobody can win: the first hint already says so, and the run fails.
+TEST(Autoplay, HintsOnALevelNobodyCanWinSayWhyTheyStopped) {
+  BotRun r = Autoplay(std::string("--hints --levels ") + BRAWNIX_AUTOPLAY_DATA);
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_TRUE(Has(r.lines[0], "\"result\":\"win\""));
+  EXPECT_TRUE(Has(r.lines[1], "\"file\":\"b_unwinnable.json\""));
+  EXPECT_TRUE(Has(r.lines[1], "\"hints\":0"));
+  EXPECT_TRUE(Has(r.lines[1], "cannot be won from here"));
+  EXPECT_EQ(r.rc, 1);
+}
+
 // Levels 51 to 89 are the first batch of re-rolled variants, made as the game makes them; the
 // bot plays them through the real input and they end as the solver foresees.
 TEST(Autoplay, AgreesWithTheSolverOnTheReRolledVariants) {
