@@ -96,6 +96,9 @@ VoiceId MixerDevice::Play(const AudioClip& clip, float volume, bool loop, double
     return {};
   }
   Mix_Volume(channel, ToMixVolume(volume));
+  // Music started during a pause (switched on in its settings) waits for the game; a click
+  // of the panel's buttons still sounds.
+  if (loop && Paused()) Mix_Pause(channel);
   m_playing[channel] = chunk;
   return {channel, ++m_generation[channel]};
 }
@@ -125,7 +128,7 @@ void MixerDevice::StopAll() {
   m_playing.fill(nullptr);
 }
 
-void MixerDevice::PauseAll(bool paused) {
+void MixerDevice::ApplyPause(bool paused) {
   if (paused)
     Mix_Pause(-1);
   else

@@ -65,7 +65,6 @@ class AdOverlay : public engine::Behaviour {
   int m_shownSecond = -1;
   bool m_open = false;
   bool m_finished = false;
-  float m_savedTimeScale = 1;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
+#include "game/battle/souls/LabelLook.h"
 #include "game/services/Analytics.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/ScreenActions.h"
@@ -11,13 +12,15 @@ namespace game {
 BX_REGISTER(UISetting, engine::Behaviour, BX_FIELD(settingPanel), BX_FIELD(TweenTable),
             BX_FIELD(ButtonSound), BX_FIELD(ButtonMusic), BX_FIELD(ButtonVibration),
             BX_FIELD(SwitchSound), BX_FIELD(SwitchMusic), BX_FIELD(SwitchVibration),
-            BX_FIELD(ButtonClose));
+            BX_FIELD(ButtonClose), BX_FIELD(ButtonSafeColours), BX_FIELD(SwitchSafeColours));
 
 void UISetting::Awake() {
   if (engine::Button* b = SwitchSound.Get()) b->AddListener([this] { OnSound(); }, this);
   if (engine::Button* b = SwitchMusic.Get()) b->AddListener([this] { OnMusic(); }, this);
   if (engine::Button* b = SwitchVibration.Get()) b->AddListener([this] { OnVibration(); }, this);
   if (engine::Button* b = ButtonClose.Get()) b->AddListener([this] { OnClose(); }, this);
+  if (engine::Button* b = SwitchSafeColours.Get())
+    b->AddListener([this] { OnSafeColours(); }, this);
 }
 
 void UISetting::Start() {
@@ -91,7 +94,19 @@ void UISetting::OnVibration() {
   ShowSwitches();
 }
 
+void UISetting::OnSafeColours() {
+  ButtonClick();
+  LabelLook* look = LabelLook::Instance;
+  if (!look) return;
+  look->SwitchSafePalette();
+  ShowSwitches();
+}
+
 void UISetting::ShowSwitches() {
+  if (engine::SceneNode* n = ButtonSafeColours.Get()) {
+    LabelLook* look = LabelLook::Instance;
+    n->SetActive(look && look->SafePalette());
+  }
   SoundManager* sm = SoundManager::Instance;
   if (!sm) return;
   if (engine::SceneNode* n = ButtonSound.Get()) n->SetActive(sm->IsSoundOn());
