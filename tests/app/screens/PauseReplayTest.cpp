@@ -146,9 +146,10 @@ class PauseReplayTest : public testsupport::WorldTest {
     }
     return to;
   }
-  // Drops on the enemy castle's lowest floor and waits until the duel is over.
-  void DropOnLowestEnemy() {
-    game::Floor* floor = EnemyFloor(0);
+  // Drops on the enemy castle's floor `index` (from the bottom) and waits until the duel is
+  // over and the floors are still.
+  void DropOnEnemy(int index) {
+    game::Floor* floor = EnemyFloor(index);
     ASSERT_NE(floor, nullptr);
     const Vec2 at = PickUpAndDragTo(floor);
     engine::Pointer().Push(engine::PointerAction::Up, at);
@@ -158,10 +159,12 @@ class PauseReplayTest : public testsupport::WorldTest {
       Advance(0.05);
     Advance(1.5);  // the floors settle
   }
-  // Level 1 (a commander of 5 against a 2 and a 3 in one castle) won in two drops.
+  // Level 1 (a commander of 5 against a 2 below and a 3 above in one castle) won in two drops:
+  // the player stays on the floor he emptied, so the second enemy is one floor up.
   void WinLevelOne() {
-    DropOnLowestEnemy();
-    if (!gc->Ended()) DropOnLowestEnemy();
+    DropOnEnemy(0);
+    ASSERT_EQ(Player()->CurrentFloor(), EnemyFloor(0));
+    DropOnEnemy(1);
     for (double t = 0; t < 5 && !gc->Ended(); t += 0.05) Advance(0.05);
     ASSERT_TRUE(gc->Ended());
     Advance(2.5);  // the victory panel takes taps
@@ -187,7 +190,7 @@ TEST_F(PauseReplayTest, ThePauseButtonStopsTheGameUntilResumeIsPressed) {
   EXPECT_EQ(world.TimeScale(), 0);
   EXPECT_TRUE(engine::Audio().Paused());
   EXPECT_FALSE(gc->ControllGameEnabled());
-  Frames(30);  // the panel slides in on real time while the game stands still
+  Frames(60);  // the panel slides in on real time while the game stands still
   EXPECT_TRUE(Active("Pause/Panel/Table/Resume/Face"));
   const double gameTime = world.TimeExact();
 
@@ -260,13 +263,13 @@ TEST_F(PauseReplayTest, OnTheStartScreenTheAppPauseOnlyHoldsTimeWhileAway) {
 
 TEST_F(PauseReplayTest, RestartAndSettingsFromThePausePanel) {
   StartPlay(1);
-  DropOnLowestEnemy();
+  DropOnEnemy(0);
   ASSERT_EQ(gc->Drops(), 1);
   Tap("Pause/ButtonPause/Face");
-  Frames(30);
+  Frames(60);
   // The settings slide in over the paused game, which stays paused under them.
   Tap("Pause/Panel/Table/Settings/Face");
-  Frames(30);
+  Frames(60);
   ASSERT_TRUE(game::UISetting::Instance->IsOpen());
   EXPECT_TRUE(Active("Settings/Panel/Table/Close"));
   auto* table = world.Find("Settings/Panel/Table")->GetComponent<engine::RectTransform>();
@@ -274,7 +277,7 @@ TEST_F(PauseReplayTest, RestartAndSettingsFromThePausePanel) {
   EXPECT_EQ(table->anchoredPosition, slide->Begin());
   EXPECT_EQ(world.TimeScale(), 0);
   Tap("Settings/Panel/Table/Close");
-  Frames(30);
+  Frames(60);
   EXPECT_TRUE(UIPause::Instance->IsPaused());
   // Restart builds the level again, from its first drop, and the game runs.
   Tap("Pause/Panel/Table/Restart/Face");

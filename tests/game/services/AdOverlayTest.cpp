@@ -76,7 +76,8 @@ TEST_F(OverlayTest, TheGameStandsStillWhileAnAdIsUp) {
 TEST_F(OverlayTest, AnAdAndAPauseNeverUndoEachOther) {
   Start(AdsMode::Always);
   Frames(1);
-  world.HoldTime();  // the pause
+  WaitForInterstitial();  // loads take game time
+  world.HoldTime();       // the pause
   ShowInterstitial();
   RealSeconds(Tuning().interstitialSeconds + 1);
   Tap(Overlay()->CloseButton());
