@@ -19,6 +19,7 @@
 #include "game/battle/field/MapManager.h"
 #include "game/battle/souls/Player.h"
 #include "game/economy/DataManager.h"
+#include "game/ui/PopupChooseWeapon.h"
 #include "game/flow/GameController.h"
 #include "game/level/LevelManager.h"
 #include "game/services/AdOverlay.h"
@@ -320,8 +321,19 @@ engine::Routine AutoplayBot::IEEconomyTour() {
   auto settle = [this](double s) { return engine::RunChild(IEPause(s)); };
   for (double waited = 0; AdOnScreen() && waited < 60; waited += world.UnscaledDeltaTime())
     co_await engine::RunChild(IECloseAd());
-  // Back from play to the start screen.
+  // Back from play to the start screen, once the next level's preview (and a weapon offer,
+  // turned down) has let its back button in.
   co_await settle(1.5f);
+  for (double waited = 0;
+       !Pressable(FindNode(world, "GamePlay/Panel/ButtonBack/Face")) && waited < 20;
+       waited += world.UnscaledDeltaTime()) {
+    if (game::PopupChooseWeapon* popup = game::PopupChooseWeapon::Instance;
+        popup && popup->IsOpen())
+      co_await engine::RunChild(IETap(popup->ButtonClose.Get()));
+    if (AdOnScreen()) co_await engine::RunChild(IECloseAd());
+    co_await engine::NextFrame{};
+  }
+  co_await settle(0.5f);
   co_await engine::RunChild(IETapPath("GamePlay/Panel/ButtonBack/Face", nullptr));
   co_await settle(1.5f);
 

@@ -61,8 +61,14 @@ void SdlInput::Handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          m_minimised = false;
+          break;
         case SDL_WINDOWEVENT_SHOWN:
           m_minimised = false;
+          m_hidden = false;
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          m_hidden = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           m_focused = false;
@@ -121,7 +127,7 @@ void SdlInput::SetFullscreen(bool on) {
 }
 
 void SdlInput::UpdatePause() {
-  bool paused = m_minimised || !m_focused || m_background;
+  bool paused = m_minimised || !m_focused || m_background || m_hidden;
   if (paused == m_paused) return;
   m_paused = paused;
   engine::Audio().PauseAll(paused);

@@ -37,6 +37,12 @@ class SdlInput {
   bool QuitRequested() const { return m_quit; }
   bool Minimised() const { return m_minimised; }
   bool Paused() const { return m_paused; }
+  // The web page hidden (another tab, the phone's home screen), as the page reports it: the
+  // browser stops the page's frames then, so it cannot wait for SDL's event.
+  void SetPageHidden(bool hidden) {
+    m_hidden = hidden;
+    UpdatePause();
+  }
 
  private:
   void Push(int action, engine::Vec2 p);
@@ -52,7 +58,8 @@ class SdlInput {
   bool m_fingerDown = false;
   SDL_FingerID m_finger = 0;
   SDL_TouchID m_touch = 0;
-  bool m_minimised = false, m_focused = true, m_background = false, m_paused = false;
+  bool m_minimised = false, m_focused = true, m_background = false, m_hidden = false;
+  bool m_paused = false;
   bool m_quit = false;
   SDL_Window* m_window = nullptr;
   bool m_fullscreen = false;

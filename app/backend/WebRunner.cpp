@@ -6,6 +6,7 @@
 // back into the back key.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <memory>
@@ -106,6 +107,13 @@ void Frame(void* arg) {
   }
 }
 
+// The page hidden or shown again: the application pause, sent at once, since a hidden page
+// gets no more frames to read SDL's events in.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (g_web && g_web->input) g_web->input->SetPageHidden(e->hidden != 0);
+  return EM_FALSE;
+}
+
 // A start that fails says why on the page, not only in the browser's console.
 int Failed(const std::string& why) {
   std::fprintf(stderr, "brawnix: %s\n", why.c_str());
@@ -140,6 +148,7 @@ int RunWeb(GlobalOptions& opts, const SceneBuilder& build, const RunOptions& run
   engine::SetUrlOpener(&w->opener);
   w->last = emscripten_get_now();
   g_web = w.release();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   // 0: the browser's own frame rate; 1: never return, the page goes on.
   emscripten_set_main_loop_arg(Frame, g_web, 0, 1);
   return 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CliChecks.h"
 #include "app/CommandRegistry.h"
@@ -133,6 +134,7 @@ struct ShotOptions {
   std::string size = "540x960";
   int level = 0;
   int cameraCastle = -1;
+  std::vector<std::string> clicks;  // taps before the shot, as the game's own --click
 };
 
 int TakeScreenshot(const ShotOptions& o, GlobalOptions& opts, const std::string& contentDir,
@@ -163,6 +165,16 @@ int TakeScreenshot(const ShotOptions& o, GlobalOptions& opts, const std::string&
     std::fprintf(stderr, "screenshot: cannot write %s: %s\n", o.out.c_str(), why.c_str());
     return 1;
   }
+  std::vector<ScriptedClick> clicks;
+  for (const std::string& c : o.clicks) {
+    auto click = ParseClick(c);
+    if (!click) {
+      std::fprintf(stderr, "screenshot: --click wants X,Y or a node path, with @SECONDS: \"%s\"\n",
+                   c.c_str());
+      return 2;
+    }
+    clicks.push_back(*click);
+  }
   SceneBuilder build = ShotScene(o.scene);
   if (!build) {
     std::fprintf(stderr, "screenshot: cannot build scene \"%s\" (known: %s, demo)\n",
@@ -181,6 +193,7 @@ int TakeScreenshot(const ShotOptions& o, GlobalOptions& opts, const std::string&
   run.screenshot = o.out;  // only the last frame is drawn: nothing before it is read
   run.drawWidth = w;
   run.drawHeight = h;
+  run.clicks = clicks;
   SceneBuilder scene = [&o, build](engine::World& world, AppServices& services) {
     services.level = o.level;
     services.cameraCastle = o.cameraCastle;
@@ -207,6 +220,9 @@ CommandRegistrar reg([](CLI::App& cli, GlobalOptions& opts) {
       ->check(FiniteNumber(0, 3600))
       ->capture_default_str();
   sub->add_option("--size", o->size, "Frame size in pixels, WIDTHxHEIGHT")->capture_default_str();
+  sub->add_option("--click", o->clicks,
+                  "Tap at X,Y (game-view pixels, 1080x1920) or on a node by path, at @T seconds "
+                  "(the pause panel, a list: screens reached by taps); repeatable");
   sub->callback([o, &opts] {
     opts.commandRan = true;
     ApplySeed(opts);

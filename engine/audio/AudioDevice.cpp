@@ -35,4 +35,12 @@ void CloseAudio() {
   g_mixer = nullptr;
 }
 
+void AudioDevice::PauseAll(bool paused) {
+  if (paused) {
+    if (m_pauseHolds++ == 0) ApplyPause(true);
+  } else if (m_pauseHolds > 0 && --m_pauseHolds == 0) {
+    ApplyPause(false);
+  }
+}
+
 }  // namespace engine

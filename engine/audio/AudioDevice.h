@@ -26,14 +26,24 @@ class AudioDevice {
   virtual void SetVolume(VoiceId voice, float volume) = 0;
   virtual bool IsPlaying(VoiceId voice, double now) const = 0;
   virtual void StopAll() = 0;
-  // Minimised or in the background: everything holds and resumes together.
-  virtual void PauseAll(bool paused) = 0;
+  // Holds on all sound (the app in the background, the game's pause panel): everything holds
+  // while any is taken and resumes with the last one given back, so the app coming back to the
+  // foreground does not start the sound of a paused game. true takes one, false gives one back.
+  void PauseAll(bool paused);
+  bool Paused() const { return m_pauseHolds > 0; }
   // Converts a clip to the device's format ahead of its first play.
   virtual void Prepare(const AudioClip& /*clip*/) {}
   // The clip is going away; drop whatever the device made from it.
   virtual void Forget(const AudioClip* /*clip*/) {}
   // Voices started and not yet stopped or finished, for tests and stats.
   virtual int ActiveVoices(double now) const = 0;
+
+ protected:
+  // The first hold taken, or the last one given back.
+  virtual void ApplyPause(bool paused) = 0;
+
+ private:
+  int m_pauseHolds = 0;
 };
 
 // The current device (the silent one unless OpenAudio succeeded).

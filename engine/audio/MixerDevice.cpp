@@ -96,6 +96,9 @@ VoiceId MixerDevice::Play(const AudioClip& clip, float volume, bool loop, double
     Mix_HaltChannel(channel);
     return {};
   }
+  // Music started during a pause (switched on in its settings) waits for the game; a click
+  // of the panel's buttons still sounds.
+  if (loop && Paused()) Mix_Pause(channel);
   m_playing[channel] = chunk;
   m_volume[channel] = volume;
   m_peak[channel] = clip.Peak();
@@ -146,7 +149,7 @@ void MixerDevice::StopAll() {
   m_budget.ClearAll();
 }
 
-void MixerDevice::PauseAll(bool paused) {
+void MixerDevice::ApplyPause(bool paused) {
   if (paused)
     Mix_Pause(-1);
   else

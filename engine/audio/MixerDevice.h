@@ -26,10 +26,12 @@ class MixerDevice final : public AudioDevice {
   void SetVolume(VoiceId voice, float volume) override;
   bool IsPlaying(VoiceId voice, double now) const override;
   void StopAll() override;
-  void PauseAll(bool paused) override;
   void Prepare(const AudioClip& clip) override;
   void Forget(const AudioClip* clip) override;
   int ActiveVoices(double now) const override;
+
+ protected:
+  void ApplyPause(bool paused) override;
 
  private:
   MixerDevice() = default;

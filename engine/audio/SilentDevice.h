@@ -16,10 +16,13 @@ class SilentDevice final : public AudioDevice {
   void SetVolume(VoiceId voice, float volume) override;
   bool IsPlaying(VoiceId voice, double now) const override;
   void StopAll() override;
-  void PauseAll(bool /*paused*/) override {}
   int ActiveVoices(double now) const override;
   // The volume a voice was given last, for tests (-1 when it is not playing).
   float VolumeOf(VoiceId voice, double now) const;
+
+ protected:
+  // Voices are timed by game time, which stands still in a pause.
+  void ApplyPause(bool /*paused*/) override {}
 
  private:
   struct Voice {

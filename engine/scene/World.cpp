@@ -379,7 +379,7 @@ void World::Tick(float dt) {
   dt = std::clamp(dt, 0.0f, kMaxDeltaTime);
   m_unscaledDeltaTime = dt;
   m_unscaledTime += dt;
-  dt *= m_timeScale;
+  dt *= TimeScale();
   m_deltaTime = dt;
   m_time += dt;
   ++m_frame;
@@ -407,7 +407,7 @@ void World::Tick(float dt) {
   // 4. Tweens, animation, late update, drawing.
   // Routines waiting on events (a tween's end, an animation event) resume
   // right after the phase that made them happen.
-  m_tweens.Update(dt);
+  m_tweens.Update(dt, m_unscaledDeltaTime);
   m_routines.ResumeConditions();
   ForEachSystem([&](WorldSystem& s) { s.AnimationPhase(dt); });
   m_routines.ResumeConditions();

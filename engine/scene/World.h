@@ -98,8 +98,18 @@ class World {
   float Time() const { return static_cast<float>(m_time); }
   double TimeExact() const { return m_time; }
   float DeltaTime() const { return m_deltaTime; }
-  float TimeScale() const { return m_timeScale; }
+  // The scale game time runs at: 0 while anything holds time, else the one set.
+  float TimeScale() const { return m_timeHolds > 0 ? 0.0f : m_timeScale; }
+  // The game's own speed (the bot plays faster); holds stand above it, so an ad closing
+  // during a pause cannot start time again.
   void SetTimeScale(float s) { m_timeScale = s < 0 ? 0 : s; }
+  // Time stands still while any hold is taken (a full-screen ad, the pause panel, the app in
+  // the background); each taker gives back only its own.
+  void HoldTime() { ++m_timeHolds; }
+  void ReleaseTime() {
+    if (m_timeHolds > 0) --m_timeHolds;
+  }
+  int TimeHolds() const { return m_timeHolds; }
   // This frame's length before the time scale: what a screen that must run
   // while the game stands still (time scale 0) counts on.
   float UnscaledDeltaTime() const { return m_unscaledDeltaTime; }
@@ -195,6 +205,7 @@ class World {
   float m_deltaTime = 0;
   float m_unscaledDeltaTime = 0;
   float m_timeScale = 1;
+  int m_timeHolds = 0;
   double m_unscaledTime = 0;
   std::uint64_t m_frame = 0;
   bool m_inFrame = false;

@@ -61,6 +61,12 @@ Self TweenControl<Self>::SurviveDeactivation(bool survive) const {
 }
 
 template <class Self>
+Self TweenControl<Self>::IgnoreTimeScale(bool ignore) const {
+  if (auto* s = m_manager ? m_manager->Live(m_index, m_generation) : nullptr) s->unscaled = ignore;
+  return Me();
+}
+
+template <class Self>
 Self TweenControl<Self>::Pause() const {
   if (auto* s = m_manager ? m_manager->Live(m_index, m_generation) : nullptr) s->paused = true;
   return Me();

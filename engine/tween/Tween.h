@@ -67,6 +67,8 @@ class TweenControl {
   // Deactivating the target's node (or a parent of it) kills its tweens;
   // this one keeps playing through that. Destroying the target still ends it.
   Self SurviveDeactivation(bool survive = true) const;
+  // Plays on real time, whatever the world's time scale: a panel shown over a paused game.
+  Self IgnoreTimeScale(bool ignore = true) const;
   Self Pause() const;
   Self Play() const;
 

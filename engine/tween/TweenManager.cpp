@@ -411,7 +411,7 @@ void TweenManager::KillSlot(uint32_t index, uint32_t generation, bool complete) 
 
 // ---- the frame -------------------------------------------------------------
 
-void TweenManager::Update(float dt) {
+void TweenManager::Update(float dt, float unscaledDt) {
   if (m_busy > 0) {
     Log::Warning("TweenManager::Update called from a tween callback; ignored");
     return;
@@ -419,6 +419,7 @@ void TweenManager::Update(float dt) {
   BusyScope busy(*this);
   ++m_tick;
   double step = (dt > 0 && std::isfinite(dt)) ? dt : 0;  // no NaN, no running backwards
+  double realStep = (unscaledDt > 0 && std::isfinite(unscaledDt)) ? unscaledDt : 0;
   std::size_t count = m_active.size();
   for (std::size_t k = 0; k < count; ++k) {
     ActiveRef ref = m_active[k];
@@ -430,10 +431,11 @@ void TweenManager::Update(float dt) {
       MarkDead(ref.index);  // its object is gone: its getter and setter must not run
       continue;
     }
+    const double by = s->unscaled ? realStep : step;
     if (s->kind == SlotKind::Sequence) {
-      AdvanceSequence(ref.index, s->position + step);
+      AdvanceSequence(ref.index, s->position + by);
     } else {
-      AdvanceTween(ref.index, s->position + step);
+      AdvanceTween(ref.index, s->position + by);
     }
   }
   std::erase_if(m_active, [this](ActiveRef r) { return !Live(r.index, r.generation); });

@@ -60,8 +60,10 @@ class TweenManager {
 
   SequenceHandle Sequence(TweenTarget target);
 
-  // Advances every live tween by dt seconds of game time.
-  void Update(float dt);
+  // Advances every live tween by dt seconds of game time, and those that ignore the time
+  // scale (a panel over a paused game) by unscaledDt, the frame's real length.
+  void Update(float dt) { Update(dt, dt); }
+  void Update(float dt, float unscaledDt);
 
   // Kills every tween and sequence of target, tweens inside sequences
   // included; with complete they jump to their end and fire OnComplete.

@@ -44,6 +44,7 @@ struct TweenManager::Slot {
   SlotKind kind = SlotKind::Value;
   bool started = false;
   bool paused = false;
+  bool unscaled = false;  // runs on the frame's real length, through a paused game
   bool finishedInLoop = false;  // a sequence's child that played this loop out
   LoopType loopType = LoopType::Restart;
   Ease ease = Ease::OutQuad;

@@ -71,6 +71,33 @@ void DataManager::SetCurrentLevel(int currentLevel) {
   CurrentStore().SetInt(CurrentLevelAsset, currentLevel);
 }
 
+namespace {
+std::string LevelKey(std::string_view prefix, int level) {
+  std::string key(prefix);
+  key += std::to_string(level);
+  return key;
+}
+}  // namespace
+
+bool DataManager::IsLevelWon(int level) {
+  return CurrentStore().GetInt(LevelKey(LevelWonPrefix, level), 0) == 1;
+}
+
+int DataManager::GetBestDrops(int level) {
+  return IsLevelWon(level) ? CurrentStore().GetInt(LevelKey(LevelBestDropsPrefix, level), 0) : 0;
+}
+
+bool DataManager::RecordWin(int level, int drops) {
+  engine::PrefsStore& store = CurrentStore();
+  engine::PrefsStore::Scope scope(store);
+  const bool first = !IsLevelWon(level);
+  const int best = GetBestDrops(level);
+  store.SetInt(LevelKey(LevelWonPrefix, level), 1);
+  if (first || best <= 0 || drops < best) store.SetInt(LevelKey(LevelBestDropsPrefix, level), drops);
+  scope.Commit();
+  return first;
+}
+
 float DataManager::GetCoin() { return CurrentStore().GetFloat(CoinAsset, CoinDefault); }
 void DataManager::SetCoin(float coin) { CurrentStore().SetFloat(CoinAsset, coin); }
 void DataManager::AddCoin(float coinAdd) { Credit(CoinAsset, CoinDefault, coinAdd); }

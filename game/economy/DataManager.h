@@ -27,6 +27,10 @@ class DataManager : public engine::Behaviour {
   static constexpr std::string_view DaysPlayedUpdate = "days_played_Update";
   static constexpr std::string_view DaysPlayed = "days_played";
   static constexpr std::string_view FirstPlayGame = "FirstPlayGame";
+  // Levels won, for the replay list: "LevelWon_7" = 1 once level 7 was won, and
+  // "LevelBestDrops_7" the fewest drops it was won in.
+  static constexpr std::string_view LevelWonPrefix = "LevelWon_";
+  static constexpr std::string_view LevelBestDropsPrefix = "LevelBestDrops_";
   // Analytics user property for the level number; never a store key.
   static constexpr std::string_view UserPropertyLevel = "level";
   static constexpr float CoinDefault = 0;
@@ -34,6 +38,13 @@ class DataManager : public engine::Behaviour {
 
   static int GetCurrentLevel();
   static void SetCurrentLevel(int currentLevel);
+
+  static bool IsLevelWon(int level);
+  // The fewest drops the level was won in; 0 when it was never won.
+  static int GetBestDrops(int level);
+  // A win in `drops`: the level counts as won and its best is kept, both in one store scope.
+  // True when this is the level's first win.
+  static bool RecordWin(int level, int drops);
 
   static float GetCoin();
   static void SetCoin(float coin);

@@ -12,6 +12,7 @@
 #include "game/flow/TutorialManager.h"
 #include "game/level/LevelManager.h"
 #include "game/rules/QuestRules.h"
+#include "game/economy/DataManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/SoundManager.h"
 
@@ -50,6 +51,7 @@ void GameController::OnFloorSettled() {
 void GameController::OnDestroy() { GetWorld().Services().Remove<GameFlowPort>(*this); }
 
 int GameController::LevelNumber() const {
+  if (m_replayLevel > 0) return m_replayLevel;
   return LevelManager::Instance ? LevelManager::Instance->currentLevel : 0;
 }
 
@@ -68,10 +70,15 @@ void GameController::InitLevel() {
 }
 
 void GameController::BuildLevel() {
-  m_levelData =
-      LevelManager::Instance ? LevelManager::Instance->GetCurrentLevelData() : LevelData{};
+  LevelManager* lm = LevelManager::Instance;
+  // A replay of a level the catalogue no longer holds plays the current one.
+  if (m_replayLevel > 0 && (!lm || m_replayLevel > lm->LevelCount())) m_replayLevel = 0;
+  m_levelData = !lm ? LevelData{}
+                    : (m_replayLevel > 0 ? lm->GetLevelData(m_replayLevel)
+                                         : lm->GetCurrentLevelData());
   m_hasLevel = true;
   m_ended = false;
+  m_drops = 0;
   if (CameraManager* cam = CameraManager::Instance) {
     cam->SetCameraGamePositionX(0);
     cam->SetCameraMode(CameraMode::Game);
@@ -175,7 +182,11 @@ void GameController::ResetAndInitLevel() {
 }
 
 void GameController::NextAndInitLevel() {
-  if (LevelManager* lm = LevelManager::Instance) lm->NextLevel();
+  // After a replay the game goes on with the player's own level, which the replay never moved.
+  if (m_replayLevel > 0)
+    m_replayLevel = 0;
+  else if (LevelManager* lm = LevelManager::Instance)
+    lm->NextLevel();
   ResetAndInitLevel();
 }
 
@@ -211,7 +222,9 @@ void GameController::OnWin(bool isWin) {
   if (!m_started) return;
   TutorialStop();
   Screens::Of(GetWorld()).HideGamePlay();
-  Screens::Of(GetWorld()).OpenComplete(isWin, kReward);
+  // A level pays once: a replay's win keeps its best drops and pays nothing.
+  if (isWin) DataManager::RecordWin(LevelNumber(), m_drops);
+  Screens::Of(GetWorld()).OpenComplete(isWin, IsReplay() ? 0 : kReward);
   m_started = false;
   m_ended = true;
   if (PlayAssist* assist = PlayAssist::Instance) assist->OnLevelEnded(isWin);
@@ -221,7 +234,7 @@ void GameController::OnWin(bool isWin) {
   if (isWin) {
     if (sm) sm->OnWin();
     Analytics::Of(GetWorld()).LogEvent("Win_Level_" + level);
-    Analytics::Of(GetWorld()).SetUserProperty("level", level);
+    if (!IsReplay()) Analytics::Of(GetWorld()).SetUserProperty("level", level);
   } else {
     if (sm) sm->OnLose();
     Analytics::Of(GetWorld()).LogEvent("Lose_Level_" + level);

@@ -40,8 +40,16 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   bool ControllGameEnabled() const { return m_started && m_controlHolds == 0; }
   bool IsStarted() const { return m_started; }
   const LevelData* GetLevelData() const { return m_hasLevel ? &m_levelData : nullptr; }
-  // The number of the level being played (the catalogue's current one).
+  // The number of the level being played: the catalogue's current one, or the one replayed.
   int LevelNumber() const;
+  // A level already won played again from the level list: the current level stays, a win
+  // pays nothing and only its best drops are kept. 0: the current level is played.
+  int ReplayLevel() const { return m_replayLevel; }
+  bool IsReplay() const { return m_replayLevel > 0; }
+  // The next InitLevel plays `level` as a replay (0: the current level).
+  void SetReplayLevel(int level) { m_replayLevel = level > 0 ? level : 0; }
+  // Drops the player made in this level so far.
+  int Drops() const { return m_drops; }
   // True once a level has ended, until the next one is built.
   bool Ended() const { return m_ended; }
   // True while an encounter routine is under way.
@@ -120,6 +128,8 @@ class GameController : public engine::Behaviour, public GameFlowPort {
   int QuestCount() const;
 
   bool m_started = false;
+  int m_replayLevel = 0;
+  int m_drops = 0;
   // Encounters holding control now, and resets so far (a reset drops all holds).
   int m_controlHolds = 0;
   int m_controlEpoch = 0;

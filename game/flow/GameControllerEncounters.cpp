@@ -48,7 +48,9 @@ void GameController::Release(Soul* soul) {
 }
 
 void GameController::OnFloor(Player* player, Soul* soul) {
-  if (!player || !soul || !m_started) return;
+  if (!player || !m_started) return;
+  ++m_drops;  // every drop the floor took, whatever it meets
+  if (!soul) return;
   if (!soul->GetSoulData()) return;
   Ref<Player> p(player);
   switch (EncounterOf(soul->GetSoulType())) {

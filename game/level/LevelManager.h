@@ -34,6 +34,8 @@ class LevelManager : public engine::Behaviour {
   void Start() override;
 
   LevelData GetCurrentLevelData() const;
+  // A fresh copy of level `level` (clamped to the catalogue), the current one unchanged.
+  LevelData GetLevelData(int level) const { return m_catalogue.GetLevelData(level); }
   void NextLevel();
   void LoadLevel();
   void SaveLevel();

@@ -54,10 +54,9 @@ void AdOverlay::Open(Kind kind, float seconds, AdNetwork* network, int creative)
   if (engine::Text* t = advertiser.Get()) t->SetText(ad.advertiser);
   if (engine::Text* t = tagline.Get()) t->SetText(ad.tagline);
   if (engine::Text* t = badge.Get()) t->SetText(kind == Kind::Rewarded ? rewardedBadgeText : badgeText);
-  // The game waits while the ad is up.
-  engine::World& w = GetWorld();
-  if (!m_open) m_savedTimeScale = w.TimeScale();
-  w.SetTimeScale(0);
+  // The game waits while the ad is up: a hold of its own, so a pause taken or ended meanwhile
+  // neither starts time under the ad nor is undone by its close.
+  if (!m_open) GetWorld().HoldTime();
   m_open = true;
   Node()->SetActive(true);
   ShowCountdown();
@@ -69,7 +68,7 @@ void AdOverlay::OnClose() {
   if (!CanClose()) return;
   m_open = false;
   Node()->SetActive(false);
-  GetWorld().SetTimeScale(m_savedTimeScale);
+  GetWorld().ReleaseTime();
   if (AdNetwork* n = m_network.Get()) n->OnOverlayClosed();
 }
 
@@ -127,7 +126,7 @@ void AdOverlay::Update() {
 void AdOverlay::OnDisable() {
   if (!m_open) return;
   m_open = false;
-  GetWorld().SetTimeScale(m_savedTimeScale);
+  GetWorld().ReleaseTime();
   if (AdNetwork* n = m_network.Get()) n->OnOverlayClosed();
 }
 

@@ -68,7 +68,6 @@ class AdOverlay : public engine::Behaviour {
   int m_shownSecond = -1;
   bool m_open = false;
   bool m_finished = false;
-  float m_savedTimeScale = 1;
   engine::BackKeyHook m_backKey;
 };
 

@@ -1,5 +1,6 @@
 #include "game/services/SoundManager.h"
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Haptics.h"
 #include "engine/scene/SceneNode.h"
@@ -14,6 +15,8 @@ BX_REGISTER(SoundManager, engine::Behaviour, BX_FIELD(soundButton), BX_FIELD(vic
 
 engine::PrefsStore& SoundManager::Store() const { return StoreOf(GetWorld()); }
 engine::HapticsDevice& SoundManager::HapticsOut() { return engine::Haptics(); }
+
+void SoundManager::HoldAll(bool hold) { engine::Audio().PauseAll(hold); }
 
 void SoundManager::Awake() { LoadSwitches(); }
 

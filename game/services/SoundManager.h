@@ -100,6 +100,10 @@ class SoundManager : public engine::Behaviour {
 
   void Awake() override;
 
+  // Holds every sound (the pause) or gives that hold back; the device resumes once no hold is
+  // left, so the app's own background pause and the game's pause never undo each other.
+  static void HoldAll(bool hold);
+
  private:
   // Where the switches are kept and where vibration goes.
   engine::PrefsStore& Store() const;

@@ -12,6 +12,7 @@
 #include "game/ui/UIGamePlay.h"
 #include "game/ui/UILuckyWheel.h"
 #include "game/ui/UIShopScreen.h"
+#include "game/ui/UILevelList.h"
 #include "game/ui/UIStart.h"
 #include "game/ui/UISetting.h"
 #include "game/ui/UILoading.h"
@@ -123,6 +124,10 @@ void GameScreens::ShowShop() {
       if (UIStart* start = UIStart::Instance) start->Show();
     };
   shop->Show();
+}
+
+void GameScreens::ShowLevelList() {
+  if (UILevelList* list = UILevelList::Instance) list->Show();
 }
 
 // The markers on the start screen's skin and wheel buttons.

@@ -36,6 +36,7 @@ class GameScreens : public engine::Behaviour, public Screens, public Popups {
   void ShowSettings() override;
   void ShowLuckySpin() override;
   void ShowShop() override;
+  void ShowLevelList() override;
   void UpdateShopNotice() override;
 };
 

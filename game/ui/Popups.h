@@ -15,6 +15,8 @@ class Popups {
   virtual void ShowSettings() {}
   virtual void ShowLuckySpin() {}
   virtual void ShowShop() {}
+  // The levels already won, to replay.
+  virtual void ShowLevelList() {}
   // The start screen's marks for new things in the shop.
   virtual void UpdateShopNotice() {}
 

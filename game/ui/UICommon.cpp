@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "game/economy/DataManager.h"
 #include "game/economy/UIShop.h"
+#include "game/flow/GameController.h"
 #include "game/level/LevelManager.h"
 #include "game/ui/PlayerSkinReload.h"
 
@@ -39,6 +40,8 @@ void ShowWhole(engine::Text* label, float value) {
 }
 
 int CurrentLevel() {
+  // A replay shows the level replayed, not the player's own.
+  if (GameController* gc = GameController::Instance; gc && gc->IsReplay()) return gc->ReplayLevel();
   return LevelManager::Instance ? LevelManager::Instance->currentLevel
                                 : DataManager::GetCurrentLevel();
 }

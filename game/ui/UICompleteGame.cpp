@@ -28,6 +28,9 @@ BX_REGISTER(UICompleteGame, Vorn::VornBehaviour, BX_FIELD(TweenBgVictory), BX_FI
             BX_FIELD(luckySpin), BX_FIELD(goldText), BX_FIELD(goldMoreText), BX_FIELD(TimeShowUI),
             BX_FIELD(WinPs), BX_FIELD(CameraViewRect), BX_FIELD(ButtonGetGold),
             BX_FIELD(ButtonGetMoreGold), BX_FIELD(ButtonSkip), BX_FIELD(ButtonClose),
+            BX_FIELD(rewardNodes), BX_FIELD(replayPanel), BX_FIELD(replayDropsText),
+            BX_FIELD(replayBestText), BX_FIELD(collectLabel), BX_FIELD(replayDropsForm),
+            BX_FIELD(replayBestForm), BX_FIELD(collectText), BX_FIELD(replayCollectText),
             BX_FIELD(openPanel));
 
 namespace {
@@ -116,15 +119,17 @@ void UICompleteGame::Init(bool isWin, float gold) {
   m_used = false;
   m_adPending = false;
   m_granted = 0;
+  m_replayWin = isWin && gold <= 0;
   if (isWin) {
     m_gold = gold;
     ShowAmount(goldText.Get(), m_gold);
     SetMultiplierGold(1);
+    ShowReplay(m_replayWin);
   }
   if (!openPanel) return;
   if (isWin) {
     SetParticles(true);
-    if (LuckySpin* dial = luckySpin.Get()) dial->Run();
+    if (LuckySpin* dial = luckySpin.Get(); dial && !m_replayWin) dial->Run();
     // The rating prompt decides itself whether this win is its moment.
     if (UIRate* rate = UIRate::Instance)
       rate->Show(LevelManager::Instance ? LevelManager::Instance->currentLevel : 1);
@@ -141,6 +146,30 @@ engine::Routine UICompleteGame::IEShow() {
   Show();
 }
 
+namespace {
+std::string FillForm(std::string form, std::string_view name, int value) {
+  const std::string key = "{" + std::string(name) + "}";
+  const std::string digits = std::to_string(value);
+  for (std::size_t at = form.find(key); at != std::string::npos;
+       at = form.find(key, at + digits.size()))
+    form.replace(at, key.size(), digits);
+  return form;
+}
+}  // namespace
+
+void UICompleteGame::ShowReplay(bool replay) {
+  for (const engine::Ref<engine::SceneNode>& n : rewardNodes)
+    if (engine::SceneNode* node = n.Get()) node->SetActive(!replay);
+  if (engine::SceneNode* p = replayPanel.Get()) p->SetActive(replay);
+  if (engine::Text* t = collectLabel.Get()) t->SetText(replay ? replayCollectText : collectText);
+  if (!replay) return;
+  GameController* gc = GameController::Instance;
+  const int drops = gc ? gc->Drops() : 0;
+  const int best = gc ? DataManager::GetBestDrops(gc->LevelNumber()) : 0;
+  if (engine::Text* t = replayDropsText.Get()) t->SetText(FillForm(replayDropsForm, "drops", drops));
+  if (engine::Text* t = replayBestText.Get()) t->SetText(FillForm(replayBestForm, "best", best));
+}
+
 void UICompleteGame::SetMultiplierGold(float multiplier) {
   m_multiplier = multiplier;
   ShowAmount(goldMoreText.Get(), m_gold * multiplier);
@@ -154,7 +183,7 @@ void UICompleteGame::Show() {
   BlockInput(lose, !m_isWin);
   if (m_isWin) {
     // The dial's own value from the first frame on: never the x1 it was opened with.
-    if (LuckySpin* dial = luckySpin.Get())
+    if (LuckySpin* dial = luckySpin.Get(); dial && !m_replayWin)
       SetMultiplierGold(static_cast<float>(dial->Multiplier()));
     if (victory) victory->Show();
     if (lose) lose->Hide(false);
@@ -207,7 +236,7 @@ void UICompleteGame::OnButtonGetGold() {
 }
 
 void UICompleteGame::OnButtonGetMoreGold() {
-  if (!m_isWin || !AcceptsTaps()) return;
+  if (!m_isWin || m_replayWin || !AcceptsTaps()) return;
   ButtonSound();
   // The pointer stops where the finger caught it: that is the multiplier paid.
   const float multiplier = m_multiplier;

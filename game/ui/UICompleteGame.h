@@ -13,6 +13,9 @@
 // A win is never lost: the back key collects it (on the losing panel it
 // replays), and a game closed on an uncollected win saves the plain reward
 // and the next level as it quits.
+#include <string>
+#include <vector>
+
 #include "engine/input/BackKey.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Instance.h"
@@ -43,6 +46,16 @@ class UICompleteGame : public Vorn::VornBehaviour {
   engine::Ref<engine::Button> ButtonGetGold, ButtonGetMoreGold, ButtonSkip, ButtonClose;
   // Off for a bot that ends and starts the levels itself: the result is kept, no panel opens.
   bool openPanel = true;
+  // A win that pays nothing (a replay): the reward, the dial and more-gold go, the drops of
+  // this win and the level's best show instead ("{drops}", "{best}" in the forms), and the
+  // collect button reads replayCollectText.
+  std::vector<engine::Ref<engine::SceneNode>> rewardNodes;
+  engine::Ref<engine::SceneNode> replayPanel;
+  engine::Ref<engine::Text> replayDropsText, replayBestText, collectLabel;
+  std::string replayDropsForm = "{drops}";
+  std::string replayBestForm = "{best}";
+  std::string collectText = "COLLECT";
+  std::string replayCollectText = "CONTINUE";
 
   void Awake() override;
   void Start() override;
@@ -60,6 +73,8 @@ class UICompleteGame : public Vorn::VornBehaviour {
   void Hide();
 
   bool LastWin() const { return m_isWin; }
+  // The opening is a replay's win, which pays nothing.
+  bool ReplayWin() const { return m_replayWin; }
   float LastReward() const { return m_gold; }
   float Multiplier() const { return m_multiplier; }
   // The panel is up and its buttons still take a tap.
@@ -83,6 +98,10 @@ class UICompleteGame : public Vorn::VornBehaviour {
   // The back key: true while an opening waits for its answer.
   bool OnBackKey();
 
+  // Shows the reward or the replay's result.
+  void ShowReplay(bool replay);
+
+  bool m_replayWin = false;
   float m_gold = 1;
   float m_multiplier = 1;
   bool m_isWin = false;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/World.h"
+#include "game/battle/souls/LabelLook.h"
 #include "game/services/Analytics.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/ScreenActions.h"
@@ -11,7 +12,7 @@ namespace game {
 BX_REGISTER(UISetting, engine::Behaviour, BX_FIELD(settingPanel), BX_FIELD(TweenTable),
             BX_FIELD(ButtonSound), BX_FIELD(ButtonMusic), BX_FIELD(ButtonVibration),
             BX_FIELD(SwitchSound), BX_FIELD(SwitchMusic), BX_FIELD(SwitchVibration),
-            BX_FIELD(ButtonClose));
+            BX_FIELD(ButtonClose), BX_FIELD(ButtonSafeColours), BX_FIELD(SwitchSafeColours));
 
 void UISetting::Awake() {
   if (engine::Button* b = SwitchSound.Get()) b->AddListener([this] { OnSound(); }, this);
@@ -23,6 +24,8 @@ void UISetting::Awake() {
     OnClose();
     return true;
   });
+  if (engine::Button* b = SwitchSafeColours.Get())
+    b->AddListener([this] { OnSafeColours(); }, this);
 }
 
 void UISetting::Start() {
@@ -96,7 +99,19 @@ void UISetting::OnVibration() {
   ShowSwitches();
 }
 
+void UISetting::OnSafeColours() {
+  ButtonClick();
+  LabelLook* look = LabelLook::Instance;
+  if (!look) return;
+  look->SwitchSafePalette();
+  ShowSwitches();
+}
+
 void UISetting::ShowSwitches() {
+  if (engine::SceneNode* n = ButtonSafeColours.Get()) {
+    LabelLook* look = LabelLook::Instance;
+    n->SetActive(look && look->SafePalette());
+  }
   SoundManager* sm = SoundManager::Instance;
   if (!sm) return;
   if (engine::SceneNode* n = ButtonSound.Get()) n->SetActive(sm->IsSoundOn());

@@ -16,9 +16,9 @@ namespace game {
 
 BX_REGISTER(UIStart, Vorn::VornBehaviour, BX_FIELD(background), BX_FIELD(TweenButtonSetting),
             BX_FIELD(TweenButtonLuckySpin), BX_FIELD(TweenButtonStart), BX_FIELD(TweenButtonSkin),
-            BX_FIELD(CameraViewRect), BX_FIELD(runDelay));
+            BX_FIELD(CameraViewRect), BX_FIELD(runDelay), BX_FIELD(TweenButtonLevels));
 BX_METHODS(UIStart, BX_METHOD(OnButtonStart), BX_METHOD(OnButtonSkin), BX_METHOD(OnButtonSetting),
-           BX_METHOD(OnButtonLuckySpin));
+           BX_METHOD(OnButtonLuckySpin), BX_METHOD(OnButtonLevels));
 
 namespace {
 
@@ -46,23 +46,26 @@ void UIStart::Start() {
       if (engine::SceneNode* camNode = c->Node()->Find("AvatarCamera"))
         view->camera = camNode->GetComponent<engine::Camera>();
   for (UITweenMove* t : {TweenButtonSetting.Get(), TweenButtonLuckySpin.Get(),
-                         TweenButtonStart.Get(), TweenButtonSkin.Get()})
+                         TweenButtonStart.Get(), TweenButtonSkin.Get(), TweenButtonLevels.Get()})
     if (t) t->Init();
 }
 
 void UIStart::ShowButtons() {
   for (UITweenMove* t : {TweenButtonSetting.Get(), TweenButtonLuckySpin.Get(),
-                         TweenButtonStart.Get(), TweenButtonSkin.Get()})
+                         TweenButtonStart.Get(), TweenButtonSkin.Get(), TweenButtonLevels.Get()})
     if (t) t->Show(true);
 }
 
 void UIStart::HideButton() {
   for (UITweenMove* t : {TweenButtonSetting.Get(), TweenButtonLuckySpin.Get(),
-                         TweenButtonStart.Get(), TweenButtonSkin.Get()})
+                         TweenButtonStart.Get(), TweenButtonSkin.Get(), TweenButtonLevels.Get()})
     if (t) t->Hide(true);
 }
 
 void UIStart::Show() {
+  // Back at the start screen: whatever was replayed, the next start plays the player's level.
+  if (GameController* gc = GameController::Instance; gc && !gc->GetLevelData())
+    gc->SetReplayLevel(0);
   if (CameraWorldUIController* c = CameraWorldUIController::Instance)
     c->OnSwitch(CameraWorldUIController::Mode::IdleAlone);
   engine::RawImage* view = m_cameraViewImage.Get();
@@ -79,11 +82,22 @@ void UIStart::OnButtonStart() {
   OnStartGame();
 }
 
-void UIStart::OnStartGame() {
+void UIStart::OnStartGame() { StartLevel(0); }
+
+void UIStart::OnReplayLevel(int level) { StartLevel(level); }
+
+void UIStart::OnButtonLevels() {
+  PlayButtonSound();
+  Popups::Of(GetWorld()).ShowLevelList();
+}
+
+void UIStart::StartLevel(int replay) {
+  GameController* gc = GameController::Instance;
+  // Before the HUD shows: its level row names the level about to be played.
+  if (gc) gc->SetReplayLevel(replay);
   if (UICommon* hud = UICommon::Instance) hud->Show(true);
   HideButton();
   HideBackground();
-  GameController* gc = GameController::Instance;
   if (!gc) return;
   gc->InitLevel();
   WaitForSeconds(
@@ -133,7 +147,7 @@ void UIStart::HideBackground(bool /*animation*/) {
 
 void UIStart::HideRight() {
   for (UITweenMove* t : {TweenButtonSetting.Get(), TweenButtonLuckySpin.Get(),
-                         TweenButtonStart.Get(), TweenButtonSkin.Get()})
+                         TweenButtonStart.Get(), TweenButtonSkin.Get(), TweenButtonLevels.Get()})
     if (t) t->Hide(false);
   if (engine::RawImage* view = m_cameraViewImage.Get()) {
     GetWorld().Tweens().Kill(view);

@@ -22,6 +22,7 @@ class UIStart : public Vorn::VornBehaviour {
   engine::Ref<UITweenMove> TweenButtonLuckySpin;
   engine::Ref<UITweenMove> TweenButtonStart;
   engine::Ref<UITweenMove> TweenButtonSkin;
+  engine::Ref<UITweenMove> TweenButtonLevels;
   engine::Ref<engine::RectTransform> CameraViewRect;
   float runDelay = 0.5f;  // between building the level and running it
 
@@ -31,6 +32,10 @@ class UIStart : public Vorn::VornBehaviour {
   void Show();
   void OnButtonStart();
   void OnStartGame();
+  // Starts level `level` again as a replay (the level list), the current level unchanged.
+  void OnReplayLevel(int level);
+  // The level list's button.
+  void OnButtonLevels();
   void OnButtonSkin();
   void OnButtonSetting();
   void OnButtonLuckySpin();
@@ -45,6 +50,7 @@ class UIStart : public Vorn::VornBehaviour {
 
  private:
   void ShowButtons();
+  void StartLevel(int replay);
 
   engine::Ref<engine::RawImage> m_cameraViewImage;
 };

@@ -10,7 +10,8 @@ namespace game {
 
 BX_REGISTER(UITweenMove, engine::Behaviour, BX_FIELD(target), BX_FIELD(deltaPosition),
             BX_FIELD(duration), BX_FIELD(delayShow), BX_FIELD(delayHide),
-            BX_FIELD(DeActiveWhenHide), BX_FIELD(easeTweenOn), BX_FIELD(easeTweenOff));
+            BX_FIELD(DeActiveWhenHide), BX_FIELD(easeTweenOn), BX_FIELD(easeTweenOff),
+            BX_FIELD(unscaledTime));
 
 namespace {
 
@@ -65,7 +66,8 @@ void UITweenMove::Show(bool animation, engine::Callback<> callback) {
     return;
   }
   engine::TweenHandle move =
-      MoveTo(rect, m_begin, duration).SetEase(easeTweenOn).SetDelay(delayShow);
+      MoveTo(rect, m_begin, duration).SetEase(easeTweenOn).SetDelay(delayShow).IgnoreTimeScale(
+          unscaledTime);
   if (callback) move.OnComplete(std::move(callback));
 }
 
@@ -80,7 +82,8 @@ void UITweenMove::Hide(bool animation, engine::Callback<> callback) {
     return;
   }
   engine::TweenHandle move =
-      MoveTo(rect, m_end, duration).SetEase(easeTweenOff).SetDelay(delayHide);
+      MoveTo(rect, m_end, duration).SetEase(easeTweenOff).SetDelay(delayHide).IgnoreTimeScale(
+          unscaledTime);
   if (!DeActiveWhenHide && !callback) return;
   engine::Ref<engine::SceneNode> node(rect->Node());
   move.OnComplete([node, deactivate = DeActiveWhenHide, callback = std::move(callback)] {

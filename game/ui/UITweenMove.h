@@ -21,6 +21,8 @@ class UITweenMove : public engine::Behaviour {
   bool DeActiveWhenHide = true;
   engine::Ease easeTweenOn = engine::Ease::Linear;
   engine::Ease easeTweenOff = engine::Ease::Linear;
+  // Slides on real time: a panel that must move while the game is paused.
+  bool unscaledTime = false;
 
   // Runs on creation; later calls do nothing.
   void Init();

@@ -208,6 +208,29 @@ try {
     `a frame computes in ${frames.computeMean.toFixed(2)} ms on average (longest of the last 120: ` +
     `${frames.computeMax.toFixed(2)} ms; frames every ${frames.intervalMedian.toFixed(1)} ms)`);
 
+  // --- the page hidden (another tab, the phone's home screen) pauses the level: back on the
+  // page, the level waits behind the pause panel until its resume button is tapped
+  const pressable = (p) => page.evaluate((p) => JSON.parse(UTF8ToString(
+    Module.ccall('brawnix_web_button', 'number', ['string'], [p]))), p);
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+      get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  await setHidden(false);
+  await sleep(800);
+  const resume = await pressable('Pause/Panel/Table/Resume/Face');
+  await page.screenshot({ path: path.join(out, 'paused.png') });
+  if (check(resume !== null, 'the page hidden and shown again leaves the level paused behind its panel')) {
+    await tap(resume[0], resume[1]);
+    await sleep(800);
+    check((await pressable('Pause/Panel/Table/Resume/Face')) === null &&
+      (await pressable('Pause/ButtonPause/Face')) !== null, 'a tap on resume goes back to the level');
+  }
+
   // --- upright: the 9:16 game letterboxed in the phone's screen, at the device's pixels
   const shot = path.join(out, 'portrait.png');
   const img = decodePng(Buffer.from(await page.screenshot({ path: shot })));

@@ -3,13 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/battle/souls/LabelLook.h"
 #include "game/framework/VornEventClient.h"
 #include "game/framework/VornObjectPool.h"
+#include "game/rules/PowerRules.h"
 
 namespace game {
 
 BX_REGISTER(StatShow, Vorn::VornBehaviour, BX_FIELD(textLabel), BX_FIELD(WeaponColor),
-            BX_FIELD(MonsterColor), BX_FIELD(timeAnimationFade), BX_FIELD(timeAnimationReach));
+            BX_FIELD(MonsterColor), BX_FIELD(timeAnimationFade), BX_FIELD(timeAnimationReach),
+            BX_FIELD(SafeWeaponColor), BX_FIELD(SafeMonsterColor), BX_FIELD(markLabel),
+            BX_FIELD(markBeaten), BX_FIELD(markDeadly), BX_FIELD(markPlayer), BX_FIELD(markBoost),
+            BX_FIELD(markTrap), BX_FIELD(markGlyphWidth), BX_FIELD(markGap));
 
 namespace {
 constexpr float kCountInterval = 0.02f;
@@ -17,7 +22,8 @@ constexpr float kCountInterval = 0.02f;
 
 void StatShow::Init(Vorn::VornBehaviour* soul, const SoulData& record) {
   StopCount();
-  if (engine::TextLabel3D* label = textLabel.Get()) {
+  for (engine::TextLabel3D* label : {textLabel.Get(), markLabel.Get()}) {
+    if (!label) continue;
     GetWorld().Tweens().Kill(label);
     label->SetAlpha(1);
   }
@@ -57,28 +63,35 @@ void StatShow::SetStat(float value) {
   stat = value;
   if (!m_soul.Get()) return;
   using Type = SoulData::SoulType;
+  LabelLook* look = LabelLook::Instance;
+  const bool safe = look && look->SafePalette();
+  const engine::Color& monster = safe ? SafeMonsterColor : MonsterColor;
+  const engine::Color& ours = safe ? SafeWeaponColor : WeaponColor;
   const engine::Color* color = nullptr;
   bool withOperation = false;
   switch (m_type) {
     case Type::Commander:
     case Type::Boss:
-      color = &MonsterColor;
+      color = &monster;
       break;
     case Type::Player:
-      color = &WeaponColor;
+      color = &ours;
+      // Every enemy's shape follows the number the player sees on his commander.
+      if (look) look->SetPlayerPower(stat);
       break;
     case Type::Weapon:
     case Type::Shield:
-      color = &WeaponColor;
+      color = &ours;
       withOperation = true;
       break;
     case Type::Trap:
-      color = &MonsterColor;
+      color = &monster;
       withOperation = true;
       break;
     default:
       return;  // None, Chest, Girl, Key: left as they are
   }
+  m_lookVersion = look ? look->Version() : 0;
   engine::TextLabel3D* label = textLabel.Get();
   if (!label) return;
   // Only the colour's hue comes from the side: a fade in progress keeps its alpha.
@@ -86,6 +99,58 @@ void StatShow::SetStat(float value) {
   FormatNumber(stat, m_text);
   if (withOperation) m_text.insert(0, GetOperation(m_operation));
   label->SetText(m_text);
+  PlaceMark(*color);
+}
+
+std::string_view StatShow::Mark(float shown) const {
+  using Type = SoulData::SoulType;
+  switch (m_type) {
+    case Type::Commander:
+    case Type::Boss: {
+      LabelLook* look = LabelLook::Instance;
+      if (!look || !look->HasPlayerPower()) return {};
+      return PlayerAttacks(look->PlayerPower(), shown) ? markBeaten : markDeadly;
+    }
+    case Type::Player:
+      return markPlayer;
+    case Type::Weapon:
+    case Type::Shield:
+      return markBoost;
+    case Type::Trap:
+      return markTrap;
+    default:
+      return {};
+  }
+}
+
+void StatShow::PlaceMark(engine::Color color) {
+  engine::TextLabel3D* mark = markLabel.Get();
+  engine::TextLabel3D* label = textLabel.Get();
+  if (!mark || !label) return;
+  mark->SetText(Mark(stat));
+  mark->SetColor({color.r, color.g, color.b, label->Alpha()});
+  // Just left of the number, whatever its width: the digits (and signs) of the label's font
+  // are about as wide as each other, so the count of characters gives the width.
+  std::size_t chars = 0;
+  for (unsigned char c : m_text)
+    if ((c & 0xC0) != 0x80) ++chars;
+  const float halfWidth = 0.5f * static_cast<float>(chars) * markGlyphWidth * label->fontSize;
+  engine::SceneNode* at = mark->Node();
+  engine::Vec3 p = at->LocalPosition();
+  const engine::Vec3 numberAt = label->Node()->LocalPosition();
+  at->SetLocalPosition({numberAt.x - halfWidth - markGap, p.y, p.z});
+}
+
+const std::string& StatShow::MarkText() const {
+  static const std::string none;
+  engine::TextLabel3D* mark = markLabel.Get();
+  return mark ? mark->text : none;
+}
+
+void StatShow::LateUpdate() {
+  LabelLook* look = LabelLook::Instance;
+  const std::uint32_t version = look ? look->Version() : 0;
+  if (version != m_lookVersion && m_soul.Get()) SetStat(stat);
 }
 
 void StatShow::ReachStat(float newStat) {
@@ -136,11 +201,14 @@ void StatShow::StopCount() {
 
 void StatShow::Remove() {
   StopCount();
+  if (m_type == SoulData::SoulType::Player && m_soul.Get())
+    if (LabelLook* look = LabelLook::Instance) look->ForgetPlayer();
   m_soul = nullptr;
   // Off the soul first: the soul may go back to the pool now, and the fade and the recycle must
   // not go with it.
   SetParentNode(nullptr);
-  if (engine::TextLabel3D* label = textLabel.Get()) {
+  for (engine::TextLabel3D* label : {textLabel.Get(), markLabel.Get()}) {
+    if (!label) continue;
     engine::TweenManager& tweens = GetWorld().Tweens();
     tweens.Kill(label);
     tweens.To(
@@ -156,7 +224,8 @@ void StatShow::OnDisable() {
     StopCount();
     SetStat(statReach);
   }
-  if (engine::TextLabel3D* label = textLabel.Get()) GetWorld().Tweens().Kill(label);
+  for (engine::TextLabel3D* label : {textLabel.Get(), markLabel.Get()})
+    if (label) GetWorld().Tweens().Kill(label);
 }
 
 }  // namespace game

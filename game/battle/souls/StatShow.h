@@ -1,6 +1,10 @@
 #pragma once
 // The power number over a soul: coloured by side, with the operation's symbol for weapons,
-// shields and traps, counting from one value to the next through the event client.
+// shields and traps, counting from one value to the next through the event client. A shape
+// beside the number says the same as the colour, for eyes that cannot tell the colours apart
+// and for a quick read of a floor: an enemy the player beats now (a sword) or one who beats
+// him (a skull, following the player's label as it counts), the player himself, a boost, a
+// trap. The colours come from the usual or the colour-blind-safe palette (LabelLook).
 //
 // One count runs at a time: a new value stops the count under way and starts from the number
 // shown, and the last step lands on the value exactly, so overlapping counts cannot end on a
@@ -23,6 +27,18 @@ class StatShow : public Vorn::VornBehaviour {
   engine::Ref<engine::TextLabel3D> textLabel;  // content
   engine::Color WeaponColor = engine::Color::White();
   engine::Color MonsterColor = engine::Color::White();
+  // The colour-blind-safe pair (LabelLook::SafePalette).
+  engine::Color SafeWeaponColor = engine::Color::White();
+  engine::Color SafeMonsterColor = engine::Color::White();
+  // The shape beside the number, right-aligned just left of it (content: the glyphs).
+  engine::Ref<engine::TextLabel3D> markLabel;
+  std::string markBeaten;  // an enemy the player beats now
+  std::string markDeadly;  // an enemy who beats the player now
+  std::string markPlayer;
+  std::string markBoost;  // weapons and shields
+  std::string markTrap;
+  float markGlyphWidth = 0.64f;  // a character of the number, in font heights
+  float markGap = 0.06f;         // world units between the shape and the number
   float timeAnimationFade = 0.3f;   // seconds
   float timeAnimationReach = 0.3f;  // seconds from one value to the next
 
@@ -50,10 +66,16 @@ class StatShow : public Vorn::VornBehaviour {
   static std::string_view GetOperation(SoulData::OperationType operation);
 
   void Awake() override {}  // no creation hook
+  // Redraws when the palette or the player's shown power changed.
+  void LateUpdate() override;
   void OnDisable() override;
+  const std::string& MarkText() const;
 
  private:
   void StopCount();
+  // The shape for this label now (empty when it has none).
+  std::string_view Mark(float shown) const;
+  void PlaceMark(engine::Color color);
   void Step(std::uint32_t ticket, float direction, float rate, float interval, float process);
 
   engine::Ref<Vorn::VornBehaviour> m_soul;
@@ -64,6 +86,7 @@ class StatShow : public Vorn::VornBehaviour {
   float m_countDirection = 1;  // of the running count
   float m_countRate = 0;
   std::string m_text;  // scratch, kept so redraws do not allocate
+  std::uint32_t m_lookVersion = 0;  // LabelLook::Version at the last redraw
 };
 
 }  // namespace game

@@ -226,15 +226,15 @@ TEST_F(ScreensTest, ButtonsReadAtPhoneSize) {
   Advance(2);
   ASSERT_TRUE(StartShown());
   check({"Start/ButtonStart", "Start/ButtonSetting", "Start/ButtonLuckySpin", "Start/ButtonSkin",
-         "HUD/CoinPanel", "HUD/GemPanel", "HUD/LevelPanel"});
+         "Start/ButtonLevels", "HUD/CoinPanel", "HUD/GemPanel", "HUD/LevelPanel"});
   // The primary button sits in the lower third.
   EXPECT_GT(rectOf("Start/ButtonStart").y, 960 * 0.66f);
   Tap("Start/ButtonStart/Face");
   ASSERT_TRUE(PlayUntilStarted());
   Advance(1);
   check({"GamePlay/Panel/ButtonBack", "GamePlay/Panel/ButtonRestart",
-         "GamePlay/Panel/ButtonX2Power", "GamePlay/Panel/ButtonSkip", "HUD/CoinPanel",
-         "HUD/GemPanel", "HUD/LevelPanel", "HUD/NoteLevelText"});
+         "GamePlay/Panel/ButtonX2Power", "GamePlay/Panel/ButtonSkip", "Pause/ButtonPause",
+         "HUD/CoinPanel", "HUD/GemPanel", "HUD/LevelPanel", "HUD/NoteLevelText"});
 }
 
 struct LoadingCase {

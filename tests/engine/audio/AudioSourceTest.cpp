@@ -192,3 +192,21 @@ TEST(HapticsTest, DevicesAreSwappable) {
   Haptics().Play(HapticPattern::Failure);  // the default does nothing, safely
   EXPECT_EQ(rec.patterns.size(), 1u);
 }
+
+namespace {
+
+// Holds on the sound add up: the app's background pause and the game's pause panel each give
+// back only their own, and the sound comes back with the last one; a stray release is no hold.
+TEST(AudioHolds, SoundResumesWithTheLastHoldGivenBack) {
+  AudioDevice& device = Audio();
+  ASSERT_FALSE(device.Paused());
+  device.PauseAll(false);  // nothing held: stays so, and takes nothing away from later holds
+  device.PauseAll(true);   // the app to the background
+  device.PauseAll(true);   // the pause panel
+  device.PauseAll(false);  // the app back
+  EXPECT_TRUE(device.Paused());
+  device.PauseAll(false);  // resume
+  EXPECT_FALSE(device.Paused());
+}
+
+}  // namespace

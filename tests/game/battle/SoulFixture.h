@@ -68,6 +68,8 @@ class SoulTestBase : public RecordOwner, public testsupport::WorldTest {
 
   engine::Color weaponColor{0.2f, 0.6f, 1.0f, 1.0f};
   engine::Color monsterColor{1.0f, 0.2f, 0.2f, 1.0f};
+  engine::Color safeWeaponColor{0.3f, 0.7f, 1.0f, 1.0f};
+  engine::Color safeMonsterColor{1.0f, 0.7f, 0.0f, 1.0f};
 
   void SetUp() override {
     world.Services().Set<game::SoulServices>(services);
@@ -93,6 +95,15 @@ class SoulTestBase : public RecordOwner, public testsupport::WorldTest {
     show->textLabel = text->AddComponent<engine::TextLabel3D>();
     show->WeaponColor = weaponColor;
     show->MonsterColor = monsterColor;
+    show->SafeWeaponColor = safeWeaponColor;
+    show->SafeMonsterColor = safeMonsterColor;
+    // Letters for the shapes, so a failure reads plainly.
+    show->markLabel = world.CreateNode("Mark", root)->AddComponent<engine::TextLabel3D>();
+    show->markBeaten = "sword";
+    show->markDeadly = "skull";
+    show->markPlayer = "heart";
+    show->markBoost = "up";
+    show->markTrap = "warn";
     return root;
   }
   SceneNode* MakeBloodSlashTemplate();

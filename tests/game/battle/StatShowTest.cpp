@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "SoulFixture.h"
+#include "engine/store/PrefsStore.h"
+#include "game/battle/souls/LabelLook.h"
 
 using game::PlayerType;
 using game::Soul;
@@ -75,6 +77,54 @@ TEST_F(StatShowTest, TextAndColourFollowTheRecordTypeAndOperation) {
     engine::Color want = c.monsterColour ? monsterColor : weaponColor;
     EXPECT_EQ(label->textLabel->color, want);
   }
+}
+
+// Each label carries a shape beside its number: an enemy's follows the player's label as it
+// counts (a sword while he beats the enemy, a skull while the enemy beats him; a tie is the
+// enemy's), and the safe palette recolours every label at once, shapes unchanged.
+TEST_F(StatShowTest, ShapesFollowThePlayersPowerAndTheSafePaletteRecoloursAll) {
+  engine::SetPrefs(nullptr);
+  game::LabelLook* look = Node("Look")->AddComponent<game::LabelLook>();
+  ASSERT_EQ(game::LabelLook::Instance, look);
+  Soul* weak = MakeSoul(Type::Commander, 3);
+  Soul* strong = MakeSoul(Type::Boss, 8);
+  Soul* trap = MakeSoul(Type::Trap, 2, Op::Subtraction);
+  Soul* shield = MakeSoul(Type::Shield, 4, Op::Summation);
+  EXPECT_EQ(weak->GetStatShow()->MarkText(), "");  // no player yet: nothing to compare with
+  Soul* player = MakeSoul(Type::Player, 5);
+  Frames(1);
+  EXPECT_EQ(player->GetStatShow()->MarkText(), "heart");
+  EXPECT_EQ(weak->GetStatShow()->MarkText(), "sword");
+  EXPECT_EQ(strong->GetStatShow()->MarkText(), "skull");
+  EXPECT_EQ(trap->GetStatShow()->MarkText(), "warn");
+  EXPECT_EQ(shield->GetStatShow()->MarkText(), "up");
+  // The mark sits left of the number, clear of it, whatever the number's width.
+  for (Soul* s : {weak, strong, trap}) {
+    const game::StatShow* label = s->GetStatShow();
+    EXPECT_LT(label->markLabel->Node()->LocalPosition().x, label->textLabel->Node()->LocalPosition().x);
+  }
+  EXPECT_LT(trap->GetStatShow()->markLabel->Node()->LocalPosition().x,
+            weak->GetStatShow()->markLabel->Node()->LocalPosition().x);  // "-2" is wider than "3"
+
+  player->SetStat(8);  // a tie: the boss still wins it
+  Advance(0.5);
+  EXPECT_EQ(strong->GetStatShow()->MarkText(), "skull");
+  player->SetStat(9);
+  Advance(0.5);
+  EXPECT_EQ(strong->GetStatShow()->MarkText(), "sword");
+  EXPECT_EQ(weak->GetStatShow()->textLabel->color, monsterColor);
+  EXPECT_EQ(player->GetStatShow()->textLabel->color, weaponColor);
+
+  look->SetSafePalette(true);
+  Frames(1);
+  EXPECT_EQ(engine::Prefs().GetInt(game::LabelLook::SafePaletteKey), 1);
+  for (Soul* s : {weak, strong, trap}) {
+    EXPECT_EQ(s->GetStatShow()->textLabel->color, safeMonsterColor);
+    EXPECT_EQ(s->GetStatShow()->markLabel->color, safeMonsterColor);
+  }
+  for (Soul* s : {player, shield}) EXPECT_EQ(s->GetStatShow()->textLabel->color, safeWeaponColor);
+  EXPECT_EQ(strong->GetStatShow()->MarkText(), "sword");  // the shapes stay in both palettes
+  engine::SetPrefs(nullptr);
 }
 
 TEST_F(StatShowTest, TypesWithoutANumberLeaveTheTextAlone) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
@@ -111,6 +113,28 @@ TEST_F(DataManagerTest, NonFiniteAmountsLeaveTheBalancesAlone) {
     EXPECT_EQ(DataManager::GetCoin(), 300.0f);
     EXPECT_EQ(DataManager::GetGem(), 7.0f);
   }
+}
+
+// Wins in these drops, one after the other: the best is always the fewest so far, and only
+// the first win counts as one.
+TEST_F(DataManagerTest, AWinKeepsTheFewestDrops) {
+  struct Case {
+    std::vector<int> drops;
+    int best;
+  };
+  int level = 0;
+  for (const Case& c : {Case{{5}, 5}, Case{{5, 3}, 3}, Case{{3, 5}, 3}, Case{{4, 2, 6, 2}, 2}}) {
+    ++level;
+    EXPECT_FALSE(DataManager::IsLevelWon(level));
+    EXPECT_EQ(DataManager::GetBestDrops(level), 0);
+    for (std::size_t i = 0; i < c.drops.size(); ++i)
+      EXPECT_EQ(DataManager::RecordWin(level, c.drops[i]), i == 0);
+    EXPECT_TRUE(DataManager::IsLevelWon(level));
+    EXPECT_EQ(DataManager::GetBestDrops(level), c.best);
+    EXPECT_EQ(Prefs().GetInt("LevelWon_" + std::to_string(level)), 1);
+    EXPECT_EQ(Prefs().GetInt("LevelBestDrops_" + std::to_string(level)), c.best);
+  }
+  EXPECT_FALSE(DataManager::IsLevelWon(level + 1));
 }
 
 TEST_F(DataManagerTest, FirstPlayFlagStaysClearedAcrossRestarts) {

@@ -71,6 +71,30 @@ TEST_F(OverlayTest, TheGameStandsStillWhileAnAdIsUp) {
   EXPECT_TRUE(waiter->done);
 }
 
+// The pause holds time of its own: an ad shown and closed during it leaves the game still, and
+// the pause ending while an ad is up does not start the game under the card either.
+TEST_F(OverlayTest, AnAdAndAPauseNeverUndoEachOther) {
+  Start(AdsMode::Always);
+  Frames(1);
+  WaitForInterstitial();  // loads take game time
+  world.HoldTime();       // the pause
+  ShowInterstitial();
+  RealSeconds(Tuning().interstitialSeconds + 1);
+  Tap(Overlay()->CloseButton());
+  ASSERT_FALSE(AdOnScreen());
+  EXPECT_EQ(world.TimeScale(), 0);  // still paused
+  world.ReleaseTime();
+  EXPECT_EQ(world.TimeScale(), 1);
+
+  ShowInterstitial();
+  world.HoldTime();  // paused under the card (the app went to the background)
+  world.ReleaseTime();  // and resumed
+  EXPECT_EQ(world.TimeScale(), 0);  // the card still holds the game
+  RealSeconds(Tuning().interstitialSeconds + 1);
+  Tap(Overlay()->CloseButton());
+  EXPECT_EQ(world.TimeScale(), 1);
+}
+
 // However the card goes away, the game never stays frozen.
 TEST_F(OverlayTest, ACardSwitchedOffGivesTheGameItsTimeBack) {
   Start(AdsMode::Always);

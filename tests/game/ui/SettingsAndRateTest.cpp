@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Image.h"
+#include "game/battle/souls/LabelLook.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIRate.h"
 #include "game/ui/UISetting.h"
@@ -89,6 +90,34 @@ TEST_F(SettingsTest, SwitchesPersistAtOnceAndReadBackAfterARestart) {
   EXPECT_FALSE(ShownOn("Sound"));
   EXPECT_TRUE(ShownOn("Music"));
   EXPECT_FALSE(ShownOn("Vibration"));
+}
+
+// The colour-blind-safe palette is the fourth switch: stored at once, and the labels' look
+// (LabelLook, on the battlefield's managers in the game) reads it back at the next start.
+TEST_F(SettingsTest, TheSafeColoursSwitchStoresThePaletteForTheLabels) {
+  game::LabelLook* look = Node("Look")->AddComponent<game::LabelLook>();
+  Boot();
+  UISetting::Instance->Show();
+  Advance(0.5);
+  EXPECT_FALSE(ShownOn("SafeColours"));
+  Tap(Switch("SafeColours"));
+  EXPECT_TRUE(look->SafePalette());
+  EXPECT_TRUE(ShownOn("SafeColours"));
+  EXPECT_EQ(Stored(game::LabelLook::SafePaletteKey), 1);
+  EXPECT_EQ(Stored(SoundManager::SoundOnKey), -1) << "one switch never writes another";
+
+  Quit();
+  world.DestroyImmediate(look->Node());
+  OpenStore();
+  look = Node("Look")->AddComponent<game::LabelLook>();
+  EXPECT_TRUE(look->SafePalette());
+  Boot();
+  UISetting::Instance->Show();
+  Advance(0.5);
+  EXPECT_TRUE(ShownOn("SafeColours"));
+  Tap(Switch("SafeColours"));
+  EXPECT_FALSE(look->SafePalette());
+  EXPECT_EQ(Stored(game::LabelLook::SafePaletteKey), 0);
 }
 
 class RateTest : public screentest::ScreenTest {
