@@ -184,7 +184,7 @@ TEST(RecipeTest, ASoundDeviceGetsEveryClipSynthesisedAndPrepared) {
     void SetVolume(VoiceId, float) override {}
     bool IsPlaying(VoiceId, double) const override { return false; }
     void StopAll() override {}
-    void PauseAll(bool) override {}
+    void ApplyPause(bool) override {}
     void Prepare(const AudioClip& clip) override {
       prepared.push_back(clip.Name());
       allMade = allMade && clip.Made();
