@@ -249,12 +249,8 @@ void Floor::ResetAndRemoveSelf() {
   for (const auto& ref : souls) {
     Soul* s = ref.Get();
     if (!s) continue;
-    // Commanders (the fighters and the player) are destroyed outright, the rest pooled.
-    SoulType t = s->GetSoulType();
-    if (IsFighter(t) || t == SoulType::Player)
-      s->DestroySelf();
-    else
-      s->ResetAndRemoveSelf();
+    // Commanders (the fighters and the player) go back as fresh copies (Commander::RemoveSelf).
+    s->ResetAndRemoveSelf();
   }
   // A used trap or weapon still shrinking here would lose its wait when this floor leaves the
   // scene and stay under the pooled floor for good, showing again on its next life: it goes
