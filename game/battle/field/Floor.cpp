@@ -113,10 +113,12 @@ void Floor::InitSouls(std::vector<SoulData>& souls) {
     // A boss fights in the open: his floor has no walls to drop onto.
     if (IsFighter(record.type)) SetActiveWallAll(!IsBoss(record.type));
   }
-  std::stable_sort(m_souls.begin(), m_souls.end(),
-                   [](const engine::Ref<Soul>& a, const engine::Ref<Soul>& b) {
-                     return a->PositionIndex() < b->PositionIndex();
-                   });
+  // By slot, ties in record order. An insertion sort: a floor holds a few souls, and
+  // std::stable_sort takes a heap buffer on every call.
+  for (std::size_t i = 1; i < m_souls.size(); ++i)
+    for (std::size_t j = i; j > 0 && m_souls[j]->PositionIndex() < m_souls[j - 1]->PositionIndex();
+         --j)
+      std::swap(m_souls[j], m_souls[j - 1]);
 }
 
 void Floor::SetSoulLocalPosition(Soul* soul) {
