@@ -106,11 +106,31 @@ void Free(void* p) {
   pools.free[h->sizeClass] = b;
 }
 
+// Blocks made up front per class, about 0.4 MiB in all: Bullet's lists grow by doubling
+// when a ragdoll first lands in a new way (more contacts in an island than ever before), and
+// such a growth then finds its block waiting instead of asking malloc in the middle of play.
+constexpr int kSpare[kClasses] = {256, 256, 256, 256, 8, 8, 8, 8, 8, 8};
+
+void Prefill() {
+  for (std::uint32_t c = 0; c < kClasses; ++c) {
+    for (int i = 0; i < kSpare[c]; ++i) {
+      void* raw = std::malloc(sizeof(Header) + (kSmallest << c));
+      if (!raw) return;
+      auto* h = static_cast<Header*>(raw);
+      *h = {kMagic, c, raw};
+      Free(h + 1);
+    }
+  }
+}
+
 }  // namespace
 
 void UsePooledBulletMemory() {
   static std::once_flag once;
-  std::call_once(once, [] { btAlignedAllocSetCustomAligned(&Allocate, &Free); });
+  std::call_once(once, [] {
+    Prefill();
+    btAlignedAllocSetCustomAligned(&Allocate, &Free);
+  });
 }
 
 }  // namespace engine::physics_internal

@@ -161,6 +161,10 @@ void PhysicsWorld::SetColliderEnabled(BoxCollider& c, bool enabled) {
       e.enabled = enabled;
       r->shapeDirty = true;
     }
+  // A body switched on enters at the next sync (every step and query starts with one), where
+  // its node then stands: a spawned object is woken at its pool's place and moved to its own
+  // only after, and a level's worth of them entering at one point would meet each other.
+  if (enabled && !r->inWorld) return;
   SyncBody(*r);
 }
 
@@ -191,7 +195,8 @@ void PhysicsWorld::SetRigidBodyEnabled(RigidBody& rb, bool enabled) {
   BodyRecord* r = rb.m_record;
   if (!r || r->rigid != &rb) return;
   r->rigidEnabled = enabled;
-  SyncBody(*r);
+  // As with colliders: a body switched on enters where its node stands at the next sync.
+  if (!(enabled && !r->inWorld)) SyncBody(*r);
   MarkJointsOnNode(*r->node);
 }
 
@@ -505,6 +510,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 std::size_t PhysicsWorld::BodiesInSimulation() const {
+  const_cast<PhysicsWorld*>(this)->SyncBodies();  // bodies switched on count at once
   return static_cast<std::size_t>(m_dynamics->getNumCollisionObjects());
 }
 
