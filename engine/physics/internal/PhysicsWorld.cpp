@@ -161,10 +161,11 @@ void PhysicsWorld::SetColliderEnabled(BoxCollider& c, bool enabled) {
       e.enabled = enabled;
       r->shapeDirty = true;
     }
-  // A body switched on enters at the next sync (every step and query starts with one), where
-  // its node then stands: a spawned object is woken at its pool's place and moved to its own
-  // only after, and a level's worth of them entering at one point would meet each other.
-  if (enabled && !r->inWorld) return;
+  // A body out of the simulation enters at the next sync (every step and query starts with
+  // one), where its node then stands: a spawned object is woken at its pool's place and moved
+  // to its own only after, and a level's worth of them entering at one point would meet each
+  // other there. One in the simulation takes the change now.
+  if (!r->inWorld) return;
   SyncBody(*r);
 }
 
@@ -195,8 +196,8 @@ void PhysicsWorld::SetRigidBodyEnabled(RigidBody& rb, bool enabled) {
   BodyRecord* r = rb.m_record;
   if (!r || r->rigid != &rb) return;
   r->rigidEnabled = enabled;
-  // As with colliders: a body switched on enters where its node stands at the next sync.
-  if (!(enabled && !r->inWorld)) SyncBody(*r);
+  // As with colliders: a body out of the simulation enters where its node stands at the next sync.
+  if (r->inWorld) SyncBody(*r);
   MarkJointsOnNode(*r->node);
 }
 
@@ -470,6 +471,10 @@ btRigidBody* PhysicsWorld::SettledBody(const RigidBody& rb) {
   SyncBody(*r);
   PlaceIfBehind(*r);
   return r->inWorld ? r->body.get() : nullptr;
+}
+
+void PhysicsWorld::SettleIfSimulated(const RigidBody& rb) {
+  if (rb.m_record && rb.m_record->inWorld) SettledBody(rb);
 }
 
 btRigidBody* PhysicsWorld::DynamicBody(const RigidBody& rb) {
