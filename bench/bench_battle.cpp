@@ -4,6 +4,7 @@
 // and a drawn frame of a built level at 540 x 960 in software.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -120,17 +121,30 @@ void BM_BuildAndResetManyCastles(benchmark::State& state) {
   field.Map().Init(level);  // warm the pools
   field.Map().ResetAll();
   field.world.Tick(kFrame);
+  using Clock = std::chrono::steady_clock;
+  double build = 0, frame = 0, reset = 0;  // seconds in each part
   for (auto _ : state) {
     state.PauseTiming();
     game::LevelData copy = level.Clone();
     state.ResumeTiming();
+    const auto t0 = Clock::now();
     field.Map().Init(std::move(copy));
+    const auto t1 = Clock::now();
     field.world.Tick(kFrame);  // one frame: the bodies enter the simulation where they stand
+    const auto t2 = Clock::now();
     field.Map().ResetAll();
+    const auto t3 = Clock::now();
+    build += std::chrono::duration<double>(t1 - t0).count();
+    frame += std::chrono::duration<double>(t2 - t1).count();
+    reset += std::chrono::duration<double>(t3 - t2).count();
     state.PauseTiming();
     field.world.Tick(kFrame);
     state.ResumeTiming();
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["build_ms"] = 1e3 * build / n;
+  state.counters["frame_ms"] = 1e3 * frame / n;
+  state.counters["reset_ms"] = 1e3 * reset / n;
   state.counters["per_castle"] = benchmark::Counter(
       static_cast<double>(wanted) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
