@@ -56,6 +56,18 @@ std::uint32_t ClassOf(std::size_t size) {
 
 Header* HeaderOf(void* p) { return static_cast<Header*>(p) - 1; }
 
+// A block of `size` bytes aligned to `align` (16 or more) with its header before it. Aligned
+// here rather than trusting malloc's own (8 bytes on some targets).
+void* MakeBlock(std::size_t size, std::size_t align, std::uint32_t sizeClass) {
+  void* raw = std::malloc(size + sizeof(Header) + align - 1);
+  if (!raw) return nullptr;
+  auto at = reinterpret_cast<std::uintptr_t>(raw) + sizeof(Header);
+  at = (at + align - 1) & ~(align - 1);
+  auto* h = reinterpret_cast<Header*>(at) - 1;
+  *h = {kMagic, sizeClass, raw};
+  return h + 1;
+}
+
 void* Allocate(std::size_t size, int alignment) {
   if (alignment <= 16 && size <= kLargest) {
     const std::uint32_t c = ClassOf(size);
@@ -67,21 +79,9 @@ void* Allocate(std::size_t size, int alignment) {
         return b;
       }
     }
-    // glibc's malloc aligns to 16, and so does the header.
-    void* raw = std::malloc(sizeof(Header) + (kSmallest << c));
-    if (!raw) return nullptr;
-    auto* h = static_cast<Header*>(raw);
-    *h = {kMagic, c, raw};
-    return h + 1;
+    return MakeBlock(kSmallest << c, 16, c);
   }
-  const std::size_t align = alignment > 16 ? static_cast<std::size_t>(alignment) : 16;
-  void* raw = std::malloc(size + sizeof(Header) + align);
-  if (!raw) return nullptr;
-  auto at = reinterpret_cast<std::uintptr_t>(raw) + sizeof(Header);
-  at = (at + align - 1) & ~(align - 1);
-  auto* h = reinterpret_cast<Header*>(at) - 1;
-  *h = {kMagic, kClasses, raw};
-  return h + 1;
+  return MakeBlock(size, alignment > 16 ? static_cast<std::size_t>(alignment) : 16, kClasses);
 }
 
 // Bullet's default aligned form keeps the malloc'ed address just before the block.
@@ -99,6 +99,7 @@ void Free(void* p) {
     std::free(h->owner);
     return;
   }
+  // Pooled blocks keep their header (and their malloc'ed address) for good.
   Pools& pools = ThePools();
   std::lock_guard<std::mutex> hold(pools.lock);
   auto* b = static_cast<FreeBlock*>(p);
@@ -114,11 +115,9 @@ constexpr int kSpare[kClasses] = {256, 256, 256, 256, 8, 8, 8, 8, 8, 8};
 void Prefill() {
   for (std::uint32_t c = 0; c < kClasses; ++c) {
     for (int i = 0; i < kSpare[c]; ++i) {
-      void* raw = std::malloc(sizeof(Header) + (kSmallest << c));
-      if (!raw) return;
-      auto* h = static_cast<Header*>(raw);
-      *h = {kMagic, c, raw};
-      Free(h + 1);
+      void* block = MakeBlock(kSmallest << c, 16, c);
+      if (!block) return;
+      Free(block);
     }
   }
 }
