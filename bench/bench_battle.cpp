@@ -4,6 +4,7 @@
 // and a drawn frame of a built level at 540 x 960 in software.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ namespace {
 using namespace engine;
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// The duel's frames must not touch the heap once warm: the program fails when one did.
+bool g_allocated = false;
 
 // The battle scene of content/ in a world of its own.
 struct Battlefield {
@@ -150,6 +154,55 @@ void BM_BuildManyCastles(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildManyCastles)->Arg(15)->Arg(30)->Arg(61)->Arg(122)->Unit(benchmark::kMillisecond);
 
+// A map of N castles, the shipped levels' castles taken in turn, built, run for one frame (its
+// bodies enter the simulation) and reset: the time per castle stays flat as N grows when
+// building is linear.
+void BM_BuildAndResetManyCastles(benchmark::State& state) {
+  Battlefield field;
+  game::LevelManager* levels = game::LevelManager::Instance;
+  game::LevelData level;
+  const auto wanted = static_cast<std::size_t>(state.range(0));
+  for (int i = 1; level.Castles.size() < wanted; i = i % levels->LevelCount() + 1) {
+    levels->currentLevel = i;
+    game::LevelData d = levels->GetCurrentLevelData();
+    for (auto& c : d.Castles)
+      if (level.Castles.size() < wanted) level.Castles.push_back(c.Clone());
+  }
+  level.PlayerStat = 5;
+  level.Init();
+  field.Map().Init(level);  // warm the pools
+  field.Map().ResetAll();
+  field.world.Tick(kFrame);
+  using Clock = std::chrono::steady_clock;
+  double build = 0, frame = 0, reset = 0;  // seconds in each part
+  for (auto _ : state) {
+    state.PauseTiming();
+    game::LevelData copy = level.Clone();
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    field.Map().Init(std::move(copy));
+    const auto t1 = Clock::now();
+    field.world.Tick(kFrame);  // one frame: the bodies enter the simulation where they stand
+    const auto t2 = Clock::now();
+    field.Map().ResetAll();
+    const auto t3 = Clock::now();
+    build += std::chrono::duration<double>(t1 - t0).count();
+    frame += std::chrono::duration<double>(t2 - t1).count();
+    reset += std::chrono::duration<double>(t3 - t2).count();
+    state.PauseTiming();
+    field.world.Tick(kFrame);
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["build_ms"] = 1e3 * build / n;
+  state.counters["frame_ms"] = 1e3 * frame / n;
+  state.counters["reset_ms"] = 1e3 * reset / n;
+  state.counters["per_castle"] = benchmark::Counter(
+      static_cast<double>(wanted) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildAndResetManyCastles)->Arg(30)->Arg(61)->Arg(122)->Unit(benchmark::kMillisecond);
+
 // One duel: the player (5) steps up to a commander (3) on its floor, both
 // swing, the commander is thrown and the player's label counts to 8.
 void StartDuel(Battlefield& field) {
@@ -202,6 +255,10 @@ void BM_DuelFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocs) / double(state.iterations()));
   state.counters["frame"] = benchmark::Counter(
       static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (allocs > 0) {
+    g_allocated = true;
+    state.SkipWithError("a duel frame allocated");
+  }
 }
 BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMillisecond);
 
@@ -234,4 +291,7 @@ BENCHMARK(BM_DrawnFrameOfLargestLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }
+int main(int argc, char** argv) {
+  bench::RunQuiet(argc, argv);
+  return g_allocated ? 1 : 0;
+}

@@ -108,12 +108,11 @@ void BM_PlayFrame(benchmark::State& state) {
       encounterSeconds += std::chrono::duration<double>(t1 - t0).count();
     }
   }
-  // Where the encounter frames' allocations come from (found with the
-  // debugger on g_watch): all in the game's own code, none in a system library.
+  // Where the allocations come from (found with the debugger on g_watch): none in the frames
+  // of an encounter; the rest is the bot's own planning and the level starts.
   state.SetLabel(
-      "allocations: pool copies made during play (VornObjectPoolItem::CreateObject, mostly "
-      "PlayerSkin weapon pieces), routines started with a std::function "
-      "(VornBehaviour::WaitForSeconds, VornEventClient::OnUpdateAction); none in a system library");
+      "allocations: the bot's planning (Solve, EncounterModel, GameBusy's floor lists) and level "
+      "starts (the level copy, store reads, analytics); none while an encounter runs");
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
   if (encounterFrames > 0) {

@@ -29,6 +29,9 @@ using game::SoundManager;
 
 namespace {
 
+// A steady duel frame must not touch the heap: the program fails when one did.
+bool g_allocated = false;
+
 RagDoll* Commander(ContentLibrary& library, Vec3 at) {
   SceneNode* rig = library.Instantiate("Humanoid");
   rig->SetPosition(at);
@@ -105,7 +108,7 @@ void BM_DuelFrame(benchmark::State& state) {
     world.Tick(dt);
     ++frame;
   };
-  for (int i = 0; i < 36 * 8; ++i) tick();  // warm up: both fighters through every mode
+  for (int i = 0; i < 36 * 16; ++i) tick();  // warm up: both fighters through every mode
   std::size_t allocs = 0;
   for (auto _ : state) {
     std::size_t before = bench::AllocationCount();
@@ -114,10 +117,17 @@ void BM_DuelFrame(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / state.iterations());
+  if (allocs > 0) {
+    g_allocated = true;
+    state.SkipWithError("a steady duel frame allocated");
+  }
   Sounds().Clear();
 }
 BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { bench::RunQuiet(argc, argv); }
+int main(int argc, char** argv) {
+  bench::RunQuiet(argc, argv);
+  return g_allocated ? 1 : 0;
+}

@@ -98,6 +98,23 @@ bool Animator::Bind() {
   return true;
 }
 
+void Animator::Rewind() {
+  if (!m_bound) return;  // a copy that never bound starts fresh anyway
+  const AnimatorController& c = *m_controller;
+  for (std::size_t i = 0; i < c.parameters.size() && i < m_values.size(); ++i)
+    m_values[i] = c.parameters[i].defaultValue;
+  m_state = c.states.empty() ? -1 : std::clamp(c.defaultState, 0, int(c.states.size()) - 1);
+  m_time = 0;
+  m_entered = false;
+  m_blendTime = 0;
+  m_blendDuration = 0;
+  ++m_serial;
+  for (std::size_t s = 0; s < c.states.size() && s < m_behaviours.size(); ++s)
+    for (std::size_t k = 0; k < c.states[s].behaviours.size() && k < m_behaviours[s].size(); ++k)
+      if (Behaviour* made = m_behaviours[s][k].get())
+        CopyFields(made->Type(), made, c.states[s].behaviours[k].get());
+}
+
 SceneNode* Animator::FindBone(std::string_view bone) const {
   if (bone.empty()) return Node();
   if (bone.find('/') != std::string_view::npos) return Node()->Find(bone);

@@ -33,6 +33,11 @@ class Animator : public Behaviour {
   void SetController(std::shared_ptr<const AnimatorController> machine);
   const AnimatorController* Controller() const { return m_controller.get(); }
 
+  // Back to how a fresh copy starts: parameters at their defaults, the
+  // default state not yet entered, state behaviours as the controller gives
+  // them. Nothing is sampled until the next animation phase.
+  void Rewind();
+
   // Parameters by name. Unknown names and the wrong kind are ignored (get: false / 0).
   void SetBool(std::string_view name, bool value);
   bool GetBool(std::string_view name) const;

@@ -29,17 +29,17 @@ btRigidBody* Dynamic(const RigidBody& rb) {
 
 void RigidBody::SetKinematic(bool kinematic) {
   isKinematic = kinematic;
-  if (auto* w = FindWorldOf(*this)) w->SettledBody(*this);
+  if (auto* w = FindWorldOf(*this)) w->SettleIfSimulated(*this);
 }
 
 void RigidBody::SetUseGravity(bool on) {
   useGravity = on;
-  if (auto* w = FindWorldOf(*this)) w->SettledBody(*this);
+  if (auto* w = FindWorldOf(*this)) w->SettleIfSimulated(*this);
 }
 
 void RigidBody::SetMass(float m) {
   mass = m;
-  if (auto* w = FindWorldOf(*this)) w->SettledBody(*this);
+  if (auto* w = FindWorldOf(*this)) w->SettleIfSimulated(*this);
 }
 
 Vec3 RigidBody::Velocity() const {

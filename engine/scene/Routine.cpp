@@ -191,6 +191,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
   s.owner = owner;
   s.wait = WaitKind::None;
   s.stopRequested = false;
+  LinkOwner(index);
   h.promise().scheduler = this;
   h.promise().slot = index;
   ++m_running;
@@ -221,11 +222,40 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Release(handle.slot);
 }
 
-void RoutineScheduler::StopAll(ObjectId owner) {
-  for (std::uint32_t i = 1; i < m_slots.size(); ++i) {
-    Slot& s = m_slots[i];
-    if (s.handle && s.owner == owner) Stop({this, i, s.generation});
+void RoutineScheduler::LinkOwner(std::uint32_t index) {
+  Slot& s = m_slots[index];
+  s.prevOfOwner = s.nextOfOwner = 0;
+  if (!s.owner) return;
+  const std::uint32_t key = s.owner.index;
+  if (key >= m_byOwner.size()) m_byOwner.resize(key + key / 2 + 64, 0);
+  if (std::uint32_t first = m_byOwner[key]) {
+    m_slots[first].prevOfOwner = index;
+    s.nextOfOwner = first;
   }
+  m_byOwner[key] = index;
+}
+
+void RoutineScheduler::UnlinkOwner(std::uint32_t index) {
+  Slot& s = m_slots[index];
+  if (!s.owner) return;
+  if (s.prevOfOwner)
+    m_slots[s.prevOfOwner].nextOfOwner = s.nextOfOwner;
+  else
+    m_byOwner[s.owner.index] = s.nextOfOwner;
+  if (s.nextOfOwner) m_slots[s.nextOfOwner].prevOfOwner = s.prevOfOwner;
+  s.prevOfOwner = s.nextOfOwner = 0;
+}
+
+void RoutineScheduler::StopAll(ObjectId owner) {
+  if (!owner || owner.index >= m_byOwner.size()) return;
+  // Listed first: ending one runs its frame's destructors, which may stop others.
+  const std::size_t from = m_stopScratch.size();
+  for (std::uint32_t i = m_byOwner[owner.index]; i != 0; i = m_slots[i].nextOfOwner)
+    if (m_slots[i].handle && m_slots[i].owner == owner)
+      m_stopScratch.push_back({this, i, m_slots[i].generation});
+  const std::size_t to = m_stopScratch.size();
+  for (std::size_t k = from; k < to; ++k) Stop(m_stopScratch[k]);
+  m_stopScratch.resize(from);
 }
 
 std::size_t RoutineScheduler::CountOwnedBy(ObjectId owner) const {
@@ -235,6 +265,7 @@ std::size_t RoutineScheduler::CountOwnedBy(ObjectId owner) const {
 }
 
 void RoutineScheduler::Release(std::uint32_t index) {
+  UnlinkOwner(index);
   Slot& s = m_slots[index];
   Routine::Handle h = std::exchange(s.handle, {});
   ++s.generation;

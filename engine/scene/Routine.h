@@ -266,6 +266,8 @@ class RoutineScheduler {
     const void* readyContext = nullptr;
     bool resuming = false;
     bool stopRequested = false;
+    // The owner's other routines (m_byOwner), so stopping an owner's costs its own.
+    std::uint32_t prevOfOwner = 0, nextOfOwner = 0;
   };
   struct Waiter {
     std::uint32_t slot, generation;
@@ -273,10 +275,15 @@ class RoutineScheduler {
 
   void Resume(std::uint32_t slot);
   void Release(std::uint32_t slot);
+  void LinkOwner(std::uint32_t slot);
+  void UnlinkOwner(std::uint32_t slot);
   void ResumeList(std::vector<Waiter>& list, bool (*ready)(const Slot&, const RoutineScheduler&));
   bool IsLive(const Waiter& w) const;
 
   std::vector<Slot> m_slots;
+  // Per owner (by its id's index): the first of its routines' slots, 0 for none.
+  std::vector<std::uint32_t> m_byOwner;
+  std::vector<RoutineHandle> m_stopScratch;  // what a StopAll works through
   std::vector<std::uint32_t> m_free;
   std::vector<Waiter> m_frameWaits, m_fixedWaits, m_endWaits, m_conditionWaits;
   std::vector<Waiter> m_scratch, m_conditionScratch;

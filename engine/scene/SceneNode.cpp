@@ -118,14 +118,13 @@ void SceneNode::PropagateActive(bool fromParent) {
 }
 
 namespace {
-// A tween target that is this node or below it, and inactive now.
-bool InactiveBelow(ObjectId id, const void* context) {
-  const auto* root = static_cast<const SceneNode*>(context);
-  Object* o = LookupObject(id);
-  const SceneNode* n = dynamic_cast<SceneNode*>(o);
-  if (!n)
-    if (auto* b = dynamic_cast<Behaviour*>(o)) n = b->Node();
-  return n && !n->ActiveInHierarchy() && (n == root || n->IsChildOf(root));
+// Tweens of this node and everything below it (all inactive now).
+void KillTweensBelow(TweenManager& tweens, const SceneNode& node) {
+  tweens.KillDeactivated(node.Id());
+  for (std::size_t i = 0; i < node.ComponentCount(); ++i)
+    tweens.KillDeactivated(node.Component(i)->Id());
+  for (std::size_t i = 0; i < node.ChildCount() && tweens.ObjectTweenCount() > 0; ++i)
+    KillTweensBelow(tweens, *node.Child(i));
 }
 }  // namespace
 
@@ -154,7 +153,8 @@ void SceneNode::ApplyActivation(bool nowActive, bool fromParent) {
   // back to the pool must not keep moving.
   Ref<SceneNode> self(this);
   ApplyActivationTree(false);
-  if (self && !m_activeInHierarchy) m_world->Tweens().KillDeactivated(&InactiveBelow, this);
+  if (self && !m_activeInHierarchy && m_world->Tweens().ObjectTweenCount() > 0)
+    KillTweensBelow(m_world->Tweens(), *this);
 }
 
 void SceneNode::ApplyActivationTree(bool nowActive) {

@@ -125,7 +125,50 @@ SceneNode* CloneTree(World& world, const SceneNode& src, SceneNode* parent, IdMa
     CloneTree(world, *src.Child(i), node, map, made);
   return node;
 }
+void RestoreTree(SceneNode& copy, const SceneNode& src, bool root, IdMap& map,
+                 std::vector<std::pair<Behaviour*, const Behaviour*>>& behaviours) {
+  if (!root) {
+    copy.SetActive(src.ActiveSelf());
+    copy.SetLocalPosition(src.LocalPosition());
+    copy.SetLocalRotation(src.LocalRotation());
+    copy.SetLocalScale(src.LocalScale());
+  }
+  copy.SetLayer(src.Layer());
+  map.Add(src.Id(), copy.Id());
+  const std::size_t components = std::min(copy.ComponentCount(), src.ComponentCount());
+  for (std::size_t i = 0; i < components; ++i) {
+    Behaviour* b = copy.Component(i);
+    const Behaviour* from = src.Component(i);
+    if (&b->Type() != &from->Type()) continue;
+    map.Add(from->Id(), b->Id());
+    behaviours.emplace_back(b, from);
+  }
+  // Children added since sit after the original's.
+  const std::size_t children = std::min(copy.ChildCount(), src.ChildCount());
+  for (std::size_t i = 0; i < children; ++i) {
+    SceneNode* c = copy.Child(i);
+    if (c->Name() == src.Child(i)->Name()) RestoreTree(*c, *src.Child(i), false, map, behaviours);
+  }
+}
 }  // namespace
+
+bool World::RestoreFromOriginal(SceneNode& copy, const SceneNode& original) {
+  if (copy.ActiveInHierarchy()) return false;
+  IdMap map;
+  map.pairs.swap(m_restoreIds);  // the capacity of the last restore
+  map.pairs.clear();
+  m_restoreBehaviours.clear();
+  RestoreTree(copy, original, true, map, m_restoreBehaviours);
+  map.Seal();
+  for (auto [b, from] : m_restoreBehaviours) {
+    CopyFields(b->Type(), b, from);
+    RemapFields(b->Type(), b, map);
+    b->SetEnabled(from->Enabled());
+  }
+  m_restoreBehaviours.clear();
+  m_restoreIds.swap(map.pairs);
+  return true;
+}
 
 SceneNode* World::Instantiate(const SceneNode& original, SceneNode* parent) {
   // Built under the inactive storage node so nothing wakes before every

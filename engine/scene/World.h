@@ -80,6 +80,14 @@ class World {
   // objects inside the copied tree point into the copy. The copy keeps the
   // original's local transform under `parent` (a scene root when none).
   SceneNode* Instantiate(const SceneNode& original, SceneNode* parent = nullptr);
+  // Puts an inactive copy made by Instantiate back as its original stands, so
+  // a pooled object starts its next life as a fresh copy would: every node's
+  // layer, active flag and local pose below the root, every behaviour's
+  // fields (references remapped into the copy) and enabled flag. Nodes and
+  // behaviours are matched by place, and by name and type; what was added to
+  // the copy since is left alone, and so is what behaviours keep outside
+  // their fields. False (and nothing changed) while the copy is active.
+  bool RestoreFromOriginal(SceneNode& copy, const SceneNode& original);
   // Destroyed at the end of the frame (at once outside a frame when
   // immediate). Refs read as none from then on.
   void Destroy(SceneNode* node);
@@ -196,6 +204,9 @@ class World {
   std::deque<DestroyScratch>
       m_destroyScratch;  // one per nested destroy; a deque keeps them in place
   std::size_t m_destroyDepth = 0;
+  // Kept between restores of pooled copies.
+  std::vector<std::pair<ObjectId, ObjectId>> m_restoreIds;
+  std::vector<std::pair<Behaviour*, const Behaviour*>> m_restoreBehaviours;
   TweenManager m_tweens;
   RoutineScheduler m_routines;
   engine::Services m_services;

@@ -103,6 +103,7 @@ uint32_t TweenManager::Allocate(TweenTarget target) {
   s.bornTick = m_tick;
   s.serial = ++m_serial;
   ++m_live;
+  LinkTarget(index);
 
   if (m_busy == 0 && m_active.size() > 2 * m_live + 64) {
     std::erase_if(m_active, [this](ActiveRef r) { return !Live(r.index, r.generation); });
@@ -116,6 +117,7 @@ void TweenManager::MarkDead(uint32_t index) {
   if (s.state != SlotState::Alive) return;
   s.state = SlotState::Dead;
   --m_live;
+  UnlinkTarget(index);
   m_pending.push_back(index);
   if (s.kind == SlotKind::Sequence) {
     for (std::size_t k = 0; k < At(index).entries.size(); ++k) {
@@ -123,6 +125,39 @@ void TweenManager::MarkDead(uint32_t index) {
       if (e.child != kNoSlot && Live(e.child, e.childGeneration)) MarkDead(e.child);
     }
   }
+}
+
+void TweenManager::LinkTarget(uint32_t index) {
+  Slot& s = At(index);
+  s.prevOfTarget = s.nextOfTarget = kNoSlot;
+  if (!s.target.IsObject()) return;
+  const uint32_t key = s.target.id.index;
+  if (key >= m_byObject.size()) m_byObject.resize(key + key / 2 + 64, {kNoSlot, kNoSlot});
+  TargetList& list = m_byObject[key];
+  if (list.last == kNoSlot) {
+    list.first = index;
+  } else {
+    At(list.last).nextOfTarget = index;
+    s.prevOfTarget = list.last;
+  }
+  list.last = index;
+  ++m_objectLive;
+}
+
+void TweenManager::UnlinkTarget(uint32_t index) {
+  Slot& s = At(index);
+  if (!s.target.IsObject()) return;
+  TargetList& list = m_byObject[s.target.id.index];
+  if (s.prevOfTarget == kNoSlot)
+    list.first = s.nextOfTarget;
+  else
+    At(s.prevOfTarget).nextOfTarget = s.nextOfTarget;
+  if (s.nextOfTarget == kNoSlot)
+    list.last = s.prevOfTarget;
+  else
+    At(s.nextOfTarget).prevOfTarget = s.prevOfTarget;
+  s.prevOfTarget = s.nextOfTarget = kNoSlot;
+  --m_objectLive;
 }
 
 void TweenManager::Release(uint32_t index) {
@@ -444,34 +479,49 @@ void TweenManager::Update(float dt, float unscaledDt) {
 int TweenManager::Kill(TweenTarget target, bool complete) {
   BusyScope busy(*this);
   // Only what runs now: OnComplete may start new tweens on the same target.
-  uint64_t serial = m_serial;
-  auto matches = [&](ActiveRef r) {
-    const Slot* s = Live(r.index, r.generation);
-    return s && s->target == target && s->serial <= serial;
-  };
-  int count = static_cast<int>(std::count_if(m_active.begin(), m_active.end(), matches));
-  for (std::size_t k = 0; k < m_active.size(); ++k) {
-    ActiveRef ref = m_active[k];
-    if (!matches(ref)) continue;
+  // The matches are listed first, in creation order: completing one may kill
+  // or start others.
+  const std::size_t from = m_killScratch.size();
+  if (target.IsObject()) {
+    if (target.id.index < m_byObject.size())
+      for (uint32_t i = m_byObject[target.id.index].first; i != kNoSlot; i = At(i).nextOfTarget)
+        if (At(i).target == target) m_killScratch.push_back({i, At(i).generation});
+  } else {
+    for (ActiveRef r : m_active)
+      if (const Slot* s = Live(r.index, r.generation); s && s->target == target)
+        m_killScratch.push_back(r);
+  }
+  const std::size_t to = m_killScratch.size();
+  const int count = static_cast<int>(to - from);
+  for (std::size_t k = from; k < to; ++k) {
+    const ActiveRef ref = m_killScratch[k];
+    if (!Live(ref.index, ref.generation)) continue;  // a sequence that went before took it
     if (complete) {
       CompleteSlot(ref.index);
     } else {
       MarkDead(ref.index);
     }
   }
+  m_killScratch.resize(from);
   return count;
 }
 
-int TweenManager::KillDeactivated(bool (*inside)(ObjectId, const void*), const void* context) {
+int TweenManager::KillDeactivated(ObjectId object) {
+  if (!object || object.index >= m_byObject.size()) return 0;
   BusyScope busy(*this);
   int count = 0;
-  for (std::size_t k = 0; k < m_active.size(); ++k) {
-    ActiveRef ref = m_active[k];
-    const Slot* s = Live(ref.index, ref.generation);
-    if (!s || !s->target.IsObject() || s->survivesDeactivation) continue;
-    if (!inside(s->target.id, context)) continue;
-    MarkDead(ref.index);
+  // Killing without completing calls nothing back; a sequence takes its own
+  // tweens with it, so the next one is read again after each kill.
+  uint32_t i = m_byObject[object.index].first;
+  while (i != kNoSlot) {
+    Slot& s = At(i);
+    if (s.target.id != object || s.survivesDeactivation) {
+      i = s.nextOfTarget;
+      continue;
+    }
+    MarkDead(i);
     ++count;
+    i = m_byObject[object.index].first;  // restart: the list changed under us
   }
   return count;
 }

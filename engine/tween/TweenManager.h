@@ -70,10 +70,13 @@ class TweenManager {
   // Returns how many were running.
   int Kill(TweenTarget target, bool complete = false);
   bool IsTweening(TweenTarget target) const;
-  // Kills (without completing) every tween whose target is a scene object
-  // for which inside(id, context) holds, except those that survive
-  // deactivation. The scene calls it when a subtree goes inactive.
-  int KillDeactivated(bool (*inside)(ObjectId id, const void* context), const void* context);
+  // Kills (without completing) the tweens of a scene object, except those
+  // that survive deactivation. The scene calls it for each object of a
+  // subtree that goes inactive.
+  int KillDeactivated(ObjectId object);
+  // Live tweens whose target is a scene object: none, and a deactivated
+  // subtree need not be walked.
+  std::size_t ObjectTweenCount() const { return m_objectLive; }
 
   // Live tweens and sequences (tweens inside sequences count too).
   std::size_t ActiveCount() const { return m_live; }
@@ -103,6 +106,8 @@ class TweenManager {
   uint32_t Allocate(TweenTarget target);
   void MarkDead(uint32_t index);
   void Release(uint32_t index);
+  void LinkTarget(uint32_t index);
+  void UnlinkTarget(uint32_t index);
   void FlushReleases();
 
   TweenHandle MakeValue(TweenTarget target, Getter&& get, Setter&& set, const float* start,
@@ -136,6 +141,15 @@ class TweenManager {
   std::vector<uint32_t> m_free;
   std::vector<uint32_t> m_pending;  // dead slots released once no callback runs
   std::vector<ActiveRef> m_active;  // creation order
+  // Per scene object (by its id's index): first and last of its live tweens,
+  // so killing an object's tweens costs its own tweens, not all of them.
+  struct TargetList {
+    uint32_t first, last;
+  };
+  std::vector<TargetList> m_byObject;
+  std::size_t m_objectLive = 0;
+  // Tweens a Kill is working through (nested Kills stack theirs on top).
+  std::vector<ActiveRef> m_killScratch;
   uint64_t m_tick = 0;
   uint64_t m_serial = 0;
   int m_busy = 0;

@@ -67,6 +67,8 @@ struct TweenManager::Slot {
   std::function<void()> onUpdate;
 
   TweenTarget target;
+  // Live tweens of the same scene object, oldest first (TweenManager::m_byObject).
+  uint32_t prevOfTarget = kNoSlot, nextOfTarget = kNoSlot;
   ObjectId updateOwner, completeOwner;  // none: always called
   bool survivesDeactivation = false;
   uint64_t serial = 0;

@@ -57,8 +57,12 @@ SceneNode* VornObjectPoolItem::Sqawn(SceneNode* parent) {
 
 void VornObjectPoolItem::Recycle(SceneNode* object) {
   if (!object) return;
-  bool listed = std::any_of(pools.begin(), pools.end(),
-                            [object](const Ref<SceneNode>& r) { return r.Get() == object; });
+  // Only an idle copy under the manager can be listed already; the common case, a copy coming
+  // back from use, skips the search (which made a reset of a big level grow with its square).
+  const bool idle = !object->ActiveSelf() && manager && object->Parent() == manager->Node();
+  const engine::ObjectId id = object->Id();
+  bool listed = idle && std::any_of(pools.begin(), pools.end(),
+                                    [id](const Ref<SceneNode>& r) { return r.Id() == id; });
   if (!listed) pools.emplace_back(object);
   SetValuePool(object);
 }

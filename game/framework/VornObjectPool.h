@@ -88,6 +88,12 @@ struct VornObjectPoolFunc {
   static void Recycle(SceneNode* object) {
     if (VornObjectPoolManager::Instance && object) VornObjectPoolManager::Instance->Recycle(object);
   }
+  // The template an object's pool copies, or nullptr.
+  static const SceneNode* TemplateOf(const SceneNode* object) {
+    VornObjectPoolManager* m = VornObjectPoolManager::Instance;
+    VornObjectPoolItem* item = m && object ? m->GetObjectPoolItem(object->Name()) : nullptr;
+    return item ? item->objectPool.Get() : nullptr;
+  }
 };
 
 }  // namespace Vorn

@@ -63,17 +63,20 @@ void UIGamePlay::Hide(engine::Callback<> callback) {
     if (t) t->Hide(true);
   if (TutorialManager* t = TutorialManager::Instance) t->Stop();
   if (m_hide.IsRunning()) StopRoutine(m_hide);
-  engine::Ref<engine::SceneNode> bg = background;
+  // The callback waits on this screen, so the delayed call captures only the screen and needs
+  // no heap (a hide starts with the boss fight, in play).
+  m_hideCallback = std::move(callback);
   m_hide = WaitForSeconds(
-      [bg, callback = std::move(callback)] {
-        if (engine::SceneNode* b = bg.Get()) b->SetActive(false);
-        if (callback) callback();
+      [this] {
+        if (engine::SceneNode* b = background.Get()) b->SetActive(false);
+        if (engine::Callback<> done = std::move(m_hideCallback)) done();
       },
       hideDelay);
 }
 
 void UIGamePlay::HideRight() {
   if (m_hide.IsRunning()) StopRoutine(m_hide);
+  m_hideCallback = nullptr;
   SetInput(false);
   for (UITweenMove* t : {TweenButtonBack.Get(), TweenButtonX2Power.Get(), TweenButtonSkip.Get(),
                          TweenButtonRestart.Get()})

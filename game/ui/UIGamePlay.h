@@ -55,6 +55,7 @@ class UIGamePlay : public Vorn::VornBehaviour {
   void SkipReward();
 
   engine::RoutineHandle m_hide;
+  engine::Callback<> m_hideCallback;  // what the pending hide calls when it ends
   // Each bonus is paid once per showing, however many ads end in a reward.
   bool m_powerUsed = false;
   bool m_skipUsed = false;

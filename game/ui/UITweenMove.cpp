@@ -86,6 +86,13 @@ void UITweenMove::Hide(bool animation, engine::Callback<> callback) {
           unscaledTime);
   if (!DeActiveWhenHide && !callback) return;
   engine::Ref<engine::SceneNode> node(rect->Node());
+  if (!callback) {
+    // The usual hide in play: a capture this small needs no heap.
+    move.OnComplete([node] {
+      if (engine::SceneNode* n = node.Get()) n->SetActive(false);
+    });
+    return;
+  }
   move.OnComplete([node, deactivate = DeActiveWhenHide, callback = std::move(callback)] {
     if (engine::SceneNode* n = node.Get(); n && deactivate) n->SetActive(false);
     if (callback) callback();

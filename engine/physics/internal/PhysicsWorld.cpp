@@ -7,6 +7,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/BulletMemory.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/World.h"
 
@@ -52,6 +53,7 @@ int NodeDepth(const SceneNode* n) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
+  UsePooledBulletMemory();
   m_config = std::make_unique<btDefaultCollisionConfiguration>();
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
   m_broadphase = std::make_unique<btDbvtBroadphase>();
@@ -159,6 +161,11 @@ void PhysicsWorld::SetColliderEnabled(BoxCollider& c, bool enabled) {
       e.enabled = enabled;
       r->shapeDirty = true;
     }
+  // A body out of the simulation enters at the next sync (every step and query starts with
+  // one), where its node then stands: a spawned object is woken at its pool's place and moved
+  // to its own only after, and a level's worth of them entering at one point would meet each
+  // other there. One in the simulation takes the change now.
+  if (!r->inWorld) return;
   SyncBody(*r);
 }
 
@@ -189,7 +196,8 @@ void PhysicsWorld::SetRigidBodyEnabled(RigidBody& rb, bool enabled) {
   BodyRecord* r = rb.m_record;
   if (!r || r->rigid != &rb) return;
   r->rigidEnabled = enabled;
-  SyncBody(*r);
+  // As with colliders: a body out of the simulation enters where its node stands at the next sync.
+  if (r->inWorld) SyncBody(*r);
   MarkJointsOnNode(*r->node);
 }
 
@@ -429,20 +437,22 @@ void PhysicsWorld::Leave(BodyRecord& r) {
 
 void PhysicsWorld::WakeAround(const btCollisionObject& obj) {
   // Bullet does not wake bodies resting on a static collider that moves or goes.
+  // The broadphase's tree finds the bodies near it, so placing a whole level
+  // costs each collider its neighbours, not every body there is.
+  struct Wake : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!o || o == self || o->isActive()) return true;
+      auto* r = static_cast<const BodyRecord*>(o->getUserPointer());
+      if (r && r->mode == BodyMode::Dynamic && r->inWorld) o->activate(true);
+      return true;
+    }
+  } wake;
+  wake.self = &obj;
   btVector3 lo, hi;
   obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
-  auto wake = [&](BodyRecord& r) {
-    if (r.mode != BodyMode::Dynamic || !r.inWorld || r.body->isActive()) return;
-    btVector3 blo, bhi;
-    r.body->getAabb(blo, bhi);
-    if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) r.body->activate(true);
-  };
-  // The dynamic ones are listed apart while that list is up to date.
-  if (!m_writeOrderDirty) {
-    for (BodyRecord* r : m_writeOrder) wake(*r);
-  } else {
-    for (auto& r : m_bodies) wake(*r);
-  }
+  m_broadphase->aabbTest(lo, hi, wake);
 }
 
 void PhysicsWorld::SyncBodies() {
@@ -461,6 +471,10 @@ btRigidBody* PhysicsWorld::SettledBody(const RigidBody& rb) {
   SyncBody(*r);
   PlaceIfBehind(*r);
   return r->inWorld ? r->body.get() : nullptr;
+}
+
+void PhysicsWorld::SettleIfSimulated(const RigidBody& rb) {
+  if (rb.m_record && rb.m_record->inWorld) SettledBody(rb);
 }
 
 btRigidBody* PhysicsWorld::DynamicBody(const RigidBody& rb) {
@@ -501,6 +515,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 std::size_t PhysicsWorld::BodiesInSimulation() const {
+  const_cast<PhysicsWorld*>(this)->SyncBodies();  // bodies switched on count at once
   return static_cast<std::size_t>(m_dynamics->getNumCollisionObjects());
 }
 

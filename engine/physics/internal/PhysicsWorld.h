@@ -118,6 +118,9 @@ class PhysicsWorld {
   // The body with its fields applied; nullptr when it is not simulated.
   btRigidBody* SettledBody(const RigidBody& rb);
   btRigidBody* DynamicBody(const RigidBody& rb);
+  // A changed setting of a body in the simulation applies now; one out of it enters at the
+  // next sync, where its node stands then (a rig set up at its pool's place).
+  void SettleIfSimulated(const RigidBody& rb);
   Vec3 CenterOfMass(const RigidBody& rb) const;
   bool JointActive(const ConfigurableJoint& j) const { return j.m_record && j.m_record->inWorld; }
 

@@ -29,7 +29,9 @@ void Gather(const engine::SceneNode& root, std::vector<engine::Ref<T>>& out) {
 }
 }  // namespace
 
-void RagDoll::Awake() {
+void RagDoll::Awake() { Rewind(); }
+
+void RagDoll::Rewind() {
   engine::SceneNode* root = ragDoll.Get();
   if (!root) return;
   Gather(*root, ragDollColliders);

@@ -63,6 +63,9 @@ class RagDoll : public engine::Behaviour {
   // Pins the joints again where they stand (after the commander's scale
   // changed).
   void ResetConnectedAnchor();
+  // Gathers the parts and locks the joints where they stand, as on creation:
+  // a pooled commander's ragdoll starts its next life as a fresh one.
+  void Rewind();
 
   void Awake() override;
 

@@ -130,10 +130,12 @@ void Floor::InitSouls(std::vector<SoulData>& souls) {
     // A boss fights in the open: his floor has no walls to drop onto.
     if (IsFighter(record.type)) SetActiveWallAll(!IsBoss(record.type));
   }
-  std::stable_sort(m_souls.begin(), m_souls.end(),
-                   [](const engine::Ref<Soul>& a, const engine::Ref<Soul>& b) {
-                     return a->PositionIndex() < b->PositionIndex();
-                   });
+  // By slot, ties in record order. An insertion sort: a floor holds a few souls, and
+  // std::stable_sort takes a heap buffer on every call.
+  for (std::size_t i = 1; i < m_souls.size(); ++i)
+    for (std::size_t j = i; j > 0 && m_souls[j]->PositionIndex() < m_souls[j - 1]->PositionIndex();
+         --j)
+      std::swap(m_souls[j], m_souls[j - 1]);
   LayoutSouls();
 }
 
@@ -419,12 +421,8 @@ void Floor::ResetAndRemoveSelf() {
   for (const auto& ref : souls) {
     Soul* s = ref.Get();
     if (!s) continue;
-    // Commanders (the fighters and the player) are destroyed outright, the rest pooled.
-    SoulType t = s->GetSoulType();
-    if (IsFighter(t) || t == SoulType::Player)
-      s->DestroySelf();
-    else
-      s->ResetAndRemoveSelf();
+    // Commanders (the fighters and the player) go back as fresh copies (Commander::RemoveSelf).
+    s->ResetAndRemoveSelf();
   }
   // A used trap or weapon still shrinking here would lose its wait when this floor leaves the
   // scene and stay under the pooled floor for good, showing again on its next life: it goes

@@ -9,6 +9,7 @@
 #include "game/battle/souls/Player.h"
 #include "game/battle/souls/Soul.h"
 #include "game/battle/templates/TemplateManager.h"
+#include "game/economy/UIShop.h"
 #include "game/framework/VornObjectPool.h"
 #include "game/rules/SoulRules.h"
 
@@ -70,6 +71,24 @@ void MapManager::Init(LevelData levelData) {
   BuildCastleCompetitor(m_levelData);
   BuildCastlePlayer();
   UpdateCastleTarget();
+  PrefillWeaponPieces();
+}
+
+void MapManager::PrefillWeaponPieces() {
+  // A weapon taken in play puts a piece of its template in the player's hand
+  // while the level's own copies of it still stand on their floors: keep
+  // spare copies idle, so the pickup never copies a template mid-play. Only
+  // the first builds make them; later ones find the pools full.
+  Vorn::VornObjectPoolManager* pools = Vorn::VornObjectPoolManager::Instance;
+  UIShop* shop = UIShop::Instance;
+  if (!pools || !shop) return;
+  for (const ItemSkinData& weapon : shop->weaponItemDataList())
+    for (const ItemSkinBodyPartData& part : weapon.itemSkinBodyParts)
+      if (engine::SceneNode* templ = part.itemTemplate.Get()) {
+        Vorn::VornObjectPoolItem* item = pools->InitObjectPool(templ, 0);
+        if (item && item->Pools().size() < kSpareWeaponPieces)
+          item->Init(static_cast<int>(kSpareWeaponPieces));
+      }
 }
 
 void MapManager::ResetAll() {

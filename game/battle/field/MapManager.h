@@ -79,6 +79,9 @@ class MapManager : public Vorn::VornBehaviour {
   void SetPlayer(Player* player);
 
  private:
+  // Idle copies kept per weapon piece's template (see PrefillWeaponPieces).
+  static constexpr std::size_t kSpareWeaponPieces = 2;
+  void PrefillWeaponPieces();
   // An emptied enemy floor the player leaves, unless it is its castle's last, breaks out and
   // the player's tower grows by a storey.
   void OnPlayerLeftFloor(Floor* left);

@@ -8,6 +8,7 @@
 #include "game/battle/effects/PSBloodSlash.h"
 #include "game/battle/souls/SoulServices.h"
 #include "game/battle/templates/TemplateManager.h"
+#include "game/framework/VornObjectPool.h"
 #include "game/rules/PowerRules.h"
 #include "game/rules/SoulRules.h"
 #include "game/services/SoundManager.h"
@@ -159,9 +160,25 @@ bool Commander::TakeDamage(float damage) {
 
 void Commander::RemoveAfterDeath() {
   engine::SceneNode* node = Node();
-  ResetAll();
-  DestroySelf();
+  ResetAndRemoveSelf();
   if (TemplateManager* tm = TemplateManager::Instance) tm->RemoveTrashObject(node);
+}
+
+void Commander::RemoveSelf() {
+  Soul::RemoveSelf();  // inactive under the pool from here
+  RestoreFresh();
+}
+
+void Commander::RestoreFresh() {
+  m_target.Reset();
+  m_boss = false;
+  RoutineRunTo = {};
+  m_attackDone.DisconnectAll();
+  m_arrived.DisconnectAll();
+  const engine::SceneNode* templ = Vorn::VornObjectPoolFunc::TemplateOf(Node());
+  if (!templ || !GetWorld().RestoreFromOriginal(*Node(), *templ)) return;
+  if (engine::Animator* a = StateMachine()) a->Rewind();
+  if (RagDoll* rd = m_ragDoll.Get()) rd->Rewind();
 }
 
 void Commander::OnDamage(float damage) {

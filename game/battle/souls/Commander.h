@@ -44,6 +44,9 @@ class Commander : public Soul {
   void SetPlayerType(PlayerType playerType) override;
   void OnDead() override;
   void ResetAll() override;
+  // Back to the pool as a fresh copy of its template: the rig's pose, its
+  // parts' settings, the animator and the ragdoll as on creation.
+  void RemoveSelf() override;
 
   virtual void SetBoss(bool isBoss, bool animation = false);
   virtual void OnGaint();
@@ -88,6 +91,10 @@ class Commander : public Soul {
   engine::Signal<> m_attackDone, m_arrived;
   engine::Routine IERunTo(float coordinateX, engine::Callback<> callback);
   void RemoveAfterDeath();
+
+ protected:
+  // What this life left on the rig goes; the pooled copy reads as a fresh one.
+  virtual void RestoreFresh();
 };
 
 }  // namespace game

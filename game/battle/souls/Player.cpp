@@ -51,6 +51,19 @@ void Player::DestroySelf() {
   Commander::DestroySelf();
 }
 
+void Player::RemoveSelf() {
+  if (PlayerSkin* skin = m_playerSkin.Get()) skin->ResetSkinAll();
+  Commander::RemoveSelf();
+}
+
+void Player::RestoreFresh() {
+  floorLeft.DisconnectAll();
+  fell.DisconnectAll();
+  m_soundAttack.Reset();
+  m_currentFloor.Reset();
+  Commander::RestoreFresh();
+}
+
 void Player::LoadSkin() {
   if (PlayerSkin* skin = m_playerSkin.Get()) skin->LoadData();
 }

@@ -53,6 +53,7 @@ class Player : public Commander {
   void PLaySoundAttack() override;
   // The worn pieces go back to their pools first: the next level's player takes them warm.
   void DestroySelf() override;
+  void RemoveSelf() override;
 
   void LoadSkin();
   void SetIteamWeaponDataAt(int index);
@@ -64,6 +65,7 @@ class Player : public Commander {
 
  private:
   void OnGainPowerUp();
+  void RestoreFresh() override;
 
   engine::Ref<engine::AudioSource> m_soundAttack;
   engine::Ref<SoulFloor> m_currentFloor;  // always a battlefield floor

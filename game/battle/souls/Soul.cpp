@@ -1,5 +1,6 @@
 #include "game/battle/souls/Soul.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/base/Random.h"
 #include "engine/scene/NodeTweens.h"
 #include "game/battle/souls/StatShow.h"
@@ -78,6 +79,12 @@ void Soul::RemoveSelf() {
   StopOwnWork();
   SetLocalScale({1, 1, 1});
   Vorn::VornObjectPoolFunc::Recycle(Node());
+  RewindAnimation();
+}
+
+// An item's idle loop starts again from its beginning next life, as a fresh copy's does.
+void Soul::RewindAnimation() {
+  if (auto* a = Node()->GetComponent<engine::Animator>()) a->Rewind();
 }
 
 void Soul::ResetAndRemoveSelf() {
@@ -110,6 +117,7 @@ void Soul::RecycleUsed() {
   m_soulData = nullptr;
   m_floor = nullptr;
   Vorn::VornObjectPoolFunc::Recycle(Node());
+  RewindAnimation();
 }
 
 }  // namespace game

@@ -63,7 +63,7 @@ class Soul : public Vorn::VornBehaviour {
   // Scale back to 1, node back to the pool.
   virtual void RemoveSelf();
   virtual void ResetAndRemoveSelf();
-  // Destroys the node outright (commanders, bosses and the player's commander).
+  // Destroys the node outright.
   virtual void DestroySelf();
 
   // A used trap, weapon or shield still shrinking away before it goes back to the pool.
@@ -82,6 +82,7 @@ class Soul : public Vorn::VornBehaviour {
   void RecycleUsed();
   // Stops this soul's own tweens and pending calls, so nothing of this life reaches the next.
   void StopOwnWork();
+  void RewindAnimation();
 
   SoulData* m_soulData = nullptr;
   PlayerType m_playerType = PlayerType::None;

@@ -8,6 +8,7 @@
 #include "engine/json/Json.h"
 #include "engine/scene/World.h"
 #include "game/economy/ItemSkinCatalogue.h"
+#include "game/battle/souls/Soul.h"
 #include "game/economy/UIShop.h"
 
 namespace game {
@@ -190,7 +191,11 @@ void TemplateManager::ClearTrashObjects() {
   // Recycled objects are inactive and back in their pool: only what is still lying about goes.
   for (const NodeRef& ref : trashObjects) {
     engine::SceneNode* obj = ref.Get();
-    if (obj && obj->ActiveSelf()) GetWorld().Destroy(obj);
+    if (!obj || !obj->ActiveSelf()) continue;
+    if (Soul* soul = obj->GetComponent<Soul>())
+      soul->ResetAndRemoveSelf();
+    else
+      GetWorld().Destroy(obj);
   }
   trashObjects.clear();
 }

@@ -82,7 +82,7 @@ TEST_F(CommanderTest, ADeathIsReportedAsALossBeforeTheQuestCheck) {
   map->playerFell.Disconnect(loss);
 }
 
-TEST_F(CommanderTest, AWonDuelAddsTheEnemysPowerAndTheEnemyIsRemovedLater) {
+TEST_F(CommanderTest, AWonDuelAddsTheEnemysPowerAndTheEnemyGoesBackToThePoolLater) {
   Play({{Soul(SoulType::Commander, 7, 5)}}, 12);
   auto* enemy = SoulOn<Commander>(0);
   engine::Ref<SceneNode> enemyNode(enemy->Node());
@@ -97,9 +97,11 @@ TEST_F(CommanderTest, AWonDuelAddsTheEnemysPowerAndTheEnemyIsRemovedLater) {
   EXPECT_EQ(done, 1);  // the duel's script goes on from here
   EXPECT_GE(flow.checks, 1);
   Advance(4.9);
-  EXPECT_TRUE(enemyNode);
+  EXPECT_TRUE(enemyNode->ActiveSelf());
   Advance(0.2);
-  EXPECT_FALSE(enemyNode);
+  ASSERT_TRUE(enemyNode);  // pooled, not destroyed: the next level's commander is this one
+  EXPECT_TRUE(InPool(enemyNode.Get()));
+  EXPECT_EQ(enemy->GetSoulData(), nullptr);
   EXPECT_TRUE(catalogue->trashObjects.empty());
 }
 

@@ -137,10 +137,8 @@ TEST_F(FloorTest, ATrapStillHidingGoesBackToThePoolWithItsFloor) {
   Advance(0.1);
   ASSERT_TRUE(trap->Hiding());
   f->ResetAndRemoveSelf();
-  // The commander is left to be destroyed at the end of the frame, never put in the pool,
-  // where the next spawn would pick a node about to die.
-  EXPECT_TRUE(commanderNode->ActiveSelf());
-  EXPECT_EQ(commanderNode->Parent(), floorNode);
+  // The commander goes back to its pool as well, fresh for the next spawn.
+  EXPECT_TRUE(InPool(commanderNode));
   Advance(1);
   EXPECT_FALSE(trap->Hiding());
   EXPECT_FALSE(trapNode->ActiveSelf());

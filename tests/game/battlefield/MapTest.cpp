@@ -206,7 +206,7 @@ TEST_F(MapTest, HandOversWaitWhileThePanRuns) {
   EXPECT_EQ(map->CompetitorCastleCount(), 1);
 }
 
-TEST_F(MapTest, ResetSendsCastlesFloorsAndItemsBackAndDestroysTheFighters) {
+TEST_F(MapTest, ResetSendsCastlesFloorsItemsAndFightersBack) {
   map->Init(Level({CastleOf({{Soul(SoulType::Commander, 5, 3), Soul(SoulType::Chest, 0, 4)}})}));
   SceneNode* castle = Enemy(0)->Node();
   SceneNode* tower = map->PlayerCastles()[0]->Node();
@@ -219,8 +219,10 @@ TEST_F(MapTest, ResetSendsCastlesFloorsAndItemsBackAndDestroysTheFighters) {
   EXPECT_TRUE(InPool(castle));
   EXPECT_TRUE(InPool(floor));
   EXPECT_TRUE(InPool(chest));
-  EXPECT_FALSE(enemy);
-  EXPECT_FALSE(player);
+  ASSERT_TRUE(enemy);
+  ASSERT_TRUE(player);
+  EXPECT_TRUE(InPool(enemy.Get()));
+  EXPECT_TRUE(InPool(player.Get()));
   EXPECT_EQ(map->CompetitorCastleCount(), 0);
   EXPECT_EQ(map->CastleTarget(), nullptr);
   EXPECT_EQ(map->GetPlayer(), nullptr);
