@@ -82,8 +82,11 @@ void Soul::RemoveSelf() {
   RewindAnimation();
 }
 
-// An item's idle loop starts again from its beginning next life, as a fresh copy's does.
+// An item's next life starts as a fresh copy's: its pieces in the template's pose (a floor
+// lays its souls out by the pieces as they stand) and its idle loop from the beginning.
 void Soul::RewindAnimation() {
+  if (const engine::SceneNode* templ = Vorn::VornObjectPoolFunc::TemplateOf(Node()))
+    GetWorld().RestoreFromOriginal(*Node(), *templ);
   if (auto* a = Node()->GetComponent<engine::Animator>()) a->Rewind();
 }
 
