@@ -16,8 +16,9 @@ namespace {
 // bodies without touching the heap. Bigger blocks and stricter alignments go
 // to malloc as before.
 
-// Sits in the 16 bytes before every block this allocator hands out.
-struct Header {
+// Sits in the 16 bytes before every block this allocator hands out (padded to 16 where
+// pointers are 4 bytes, as in the web build).
+struct alignas(16) Header {
   std::uint32_t magic;
   std::uint32_t sizeClass;  // kClasses: a large block
   void* owner;              // the malloc'ed address
