@@ -18,6 +18,7 @@
 #include "game/services/VornAdsManager.h"
 #include "game/services/VornAnalyticsManager.h"
 #include "game/ui/ScreenActions.h"
+#include "game/ui/TextForm.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIRate.h"
@@ -146,16 +147,6 @@ engine::Routine UICompleteGame::IEShow() {
   Show();
 }
 
-namespace {
-std::string FillForm(std::string form, std::string_view name, int value) {
-  const std::string key = "{" + std::string(name) + "}";
-  const std::string digits = std::to_string(value);
-  for (std::size_t at = form.find(key); at != std::string::npos;
-       at = form.find(key, at + digits.size()))
-    form.replace(at, key.size(), digits);
-  return form;
-}
-}  // namespace
 
 void UICompleteGame::ShowReplay(bool replay) {
   for (const engine::Ref<engine::SceneNode>& n : rewardNodes)

@@ -8,6 +8,7 @@
 #include "game/economy/DataManager.h"
 #include "game/level/LevelManager.h"
 #include "game/ui/ScreenActions.h"
+#include "game/ui/TextForm.h"
 #include "game/ui/UIStart.h"
 
 namespace game {
@@ -18,16 +19,6 @@ BX_REGISTER(UILevelList, engine::Behaviour, BX_FIELD(listPanel), BX_FIELD(TweenT
             BX_FIELD(bestFormat), BX_FIELD(pageFormat));
 
 namespace {
-
-// The form with "{name}" replaced by the number.
-std::string Fill(std::string form, std::string_view name, int value) {
-  const std::string key = "{" + std::string(name) + "}";
-  const std::string digits = std::to_string(value);
-  for (std::size_t at = form.find(key); at != std::string::npos;
-       at = form.find(key, at + digits.size()))
-    form.replace(at, key.size(), digits);
-  return form;
-}
 
 void SetText(engine::SceneNode* cell, const char* child, const std::string& text) {
   engine::SceneNode* n = cell ? cell->Find(child) : nullptr;
@@ -96,11 +87,11 @@ void UILevelList::ShowPage(int page) {
     const int level = LevelAt(static_cast<int>(i));
     b->Node()->SetActive(level > 0);
     if (level <= 0) continue;
-    SetText(b->Node(), "Number", Fill(numberFormat, "level", level));
-    SetText(b->Node(), "Best", Fill(bestFormat, "drops", DataManager::GetBestDrops(level)));
+    SetText(b->Node(), "Number", FillForm(numberFormat, "level", level));
+    SetText(b->Node(), "Best", FillForm(bestFormat, "drops", DataManager::GetBestDrops(level)));
   }
   if (engine::Text* t = pageText.Get())
-    t->SetText(Fill(Fill(pageFormat, "page", m_page + 1), "pages", PageCount()));
+    t->SetText(FillForm(FillForm(pageFormat, "page", m_page + 1), "pages", PageCount()));
   if (engine::Text* t = emptyText.Get()) t->Node()->SetActive(m_won.empty());
   if (engine::Button* b = ButtonPrev.Get()) b->Node()->SetActive(m_page > 0);
   if (engine::Button* b = ButtonNext.Get()) b->Node()->SetActive(m_page + 1 < PageCount());
