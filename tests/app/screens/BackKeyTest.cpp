@@ -33,7 +33,7 @@
 #include "game/ui/UISetting.h"
 #include "game/ui/UIShopScreen.h"
 #include "game/ui/UIStart.h"
-#include "support/WorldFixture.h"
+#include "PlayFixture.h"
 
 namespace {
 
@@ -48,40 +48,19 @@ SDL_Event KeyDown(SDL_Keycode key) {
   return e;
 }
 
-class BackKeyTest : public testsupport::WorldTest {
+class BackKeyTest : public testsupport::PlayTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/brawnix-backkey-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
-    engine::SetPrefs(nullptr);
-    engine::Pointer().SetScreenSize({540, 960});
-    std::vector<engine::PointerEvent> stale;
-    engine::Pointer().Drain(stale);
-    engine::Pointer().SetState({0, 0}, false);
-  }
   void TearDown() override {
     input.reset();
-    world.Services().Remove<engine::ContentLibrary>(library);
-    world.Services().Remove<game::AdsOptions>(adsOptions);
-    engine::SetPrefs(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    PlayTest::TearDown();
   }
 
   // A later launch at `level`, up to the start screen.
   void Launch(int level, game::AdsMode ads = game::AdsMode::Off) {
-    adsOptions = {{ads, 1}, folder};
-    world.Services().Set<game::AdsOptions>(adsOptions);
-    ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
-    world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
-    world.Services().Set<engine::ContentLibrary>(library);
-    services.content = &library;
-    services.contentDir = engine::ContentLibrary::DefaultDirectory();
-    services.headless = true;
     game::DataManager::SetFirstPlayTime(false);
     game::DataManager::SetCurrentLevel(level);
-    ASSERT_TRUE(app::BuildGame(world, services));
+    BuildGameScene(ads);
+    if (HasFatalFailure()) return;
     input = std::make_unique<app::SdlInput>(world, engine::Vec2{540, 960});
     RealSeconds(4.5);  // past the loading bar
     ASSERT_TRUE(StartShown());
@@ -148,10 +127,7 @@ class BackKeyTest : public testsupport::WorldTest {
     Frames(1);
   }
 
-  engine::ContentLibrary library{world};
-  app::AppServices services;
-  game::AdsOptions adsOptions;
-  std::string folder;
+  using PlayTest::Tap;
   std::unique_ptr<app::SdlInput> input;
 };
 

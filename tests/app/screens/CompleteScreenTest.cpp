@@ -31,7 +31,7 @@
 #include "game/ui/UICompleteGame.h"
 #include "game/ui/UIRate.h"
 #include "game/ui/UIStart.h"
-#include "support/WorldFixture.h"
+#include "PlayFixture.h"
 
 namespace {
 
@@ -39,49 +39,20 @@ using engine::Vec2;
 using game::AdOverlay;
 using game::UICompleteGame;
 
-class CompleteScreenTest : public testsupport::WorldTest {
+class CompleteScreenTest : public testsupport::PlayTest {
  protected:
-  game::AdsOptions adsOptions;
-  // The run's ad options, in the world's services as the app's session puts them.
-  void UseAds(game::AdsOptions options) {
-    adsOptions = std::move(options);
-    world.Services().Set<game::AdsOptions>(adsOptions);
-  }
-  engine::ContentLibrary library{world};
-  app::AppServices services;
-  std::string folder;
-
-  void SetUp() override {
-    char tmpl[] = "/tmp/brawnix-complete-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
-    engine::SetPrefs(nullptr);
-    engine::Pointer().SetScreenSize({540, 960});
-    std::vector<engine::PointerEvent> stale;
-    engine::Pointer().Drain(stale);
-    engine::Pointer().SetState({0, 0}, false);
-  }
   void TearDown() override {
     if (device) world.System<engine::RenderSystem>().SetDevice(nullptr);
-    world.Services().Remove<engine::ContentLibrary>(library);
-    world.Services().Remove<game::AdsOptions>(adsOptions);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    PlayTest::TearDown();
   }
 
   // The game as the app builds it, at `level`, played up to the start of play.
   void Build(int level, game::AdsMode ads = game::AdsMode::Always) {
     const bool fills = ads == game::AdsMode::Always || ads == game::AdsMode::NoShow;
-    UseAds({{ads, 1}, folder});
-    ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
-    world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
-    world.Services().Set<engine::ContentLibrary>(library);
-    services.content = &library;
-    services.contentDir = engine::ContentLibrary::DefaultDirectory();
-    services.headless = true;
     services.level = level;
     game::DataManager::SetFirstPlayTime(false);  // a later launch: the start screen waits
-    ASSERT_TRUE(app::BuildGame(world, services));
+    BuildGameScene(ads);
+    if (HasFatalFailure()) return;
     // Past the loading bar (at most 4 s), then start as the start button does.
     RealSeconds(4.5);
     ASSERT_NE(game::UIStart::Instance, nullptr);

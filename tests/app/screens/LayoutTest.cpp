@@ -69,15 +69,8 @@ class LayoutTest : public testsupport::PlayTest {
     game::DataManager::SetCurrentLevel(level);
     game::DataManager::SetCoin(12500);
     game::DataManager::SetGem(350);
-    adsOptions = {{game::AdsMode::Off, 1}, folder};
-    world.Services().Set<game::AdsOptions>(adsOptions);
-    ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
-    world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
-    world.Services().Set<engine::ContentLibrary>(library);
-    services.content = &library;
-    services.contentDir = engine::ContentLibrary::DefaultDirectory();
-    services.headless = true;
-    ASSERT_TRUE(app::BuildGame(world, services));
+    BuildGameScene();
+    if (HasFatalFailure()) return;
     gc = game::GameController::Instance;
     ASSERT_NE(gc, nullptr);
     if (game::UILuckyWheel* wheel = game::UILuckyWheel::Instace)

@@ -33,7 +33,7 @@
 #include "game/ui/UILevelList.h"
 #include "game/ui/UIPause.h"
 #include "game/ui/UISetting.h"
-#include "support/WorldFixture.h"
+#include "PlayFixture.h"
 
 namespace {
 
@@ -43,39 +43,14 @@ using game::DataManager;
 using game::GameController;
 using game::UIPause;
 
-class PauseReplayTest : public testsupport::WorldTest {
+class PauseReplayTest : public testsupport::PlayTest {
  protected:
-  void SetUp() override {
-    engine::SetPrefs(nullptr);
-    char tmpl[] = "/tmp/brawnix-pause-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
-    engine::Pointer().SetScreenSize({540, 960});
-    std::vector<engine::PointerEvent> stale;
-    engine::Pointer().Drain(stale);
-    engine::Pointer().SetState({0, 0}, false);
-  }
-  void TearDown() override {
-    world.Services().Remove<engine::ContentLibrary>(library);
-    world.Services().Remove<game::AdsOptions>(adsOptions);
-    engine::SetPrefs(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-
   // A later launch at `level`, up to the start screen.
   void Launch(int level) {
     DataManager::SetFirstPlayTime(false);
     DataManager::SetCurrentLevel(level);
-    adsOptions = {{game::AdsMode::Off, 1}, folder};
-    world.Services().Set<game::AdsOptions>(adsOptions);
-    ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
-    world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
-    world.Services().Set<engine::ContentLibrary>(library);
-    services.content = &library;
-    services.contentDir = engine::ContentLibrary::DefaultDirectory();
-    services.headless = true;
-    ASSERT_TRUE(app::BuildGame(world, services));
+    BuildGameScene();
+    if (HasFatalFailure()) return;
     gc = GameController::Instance;
     ASSERT_NE(gc, nullptr);
     ASSERT_NE(UIPause::Instance, nullptr);
@@ -170,11 +145,6 @@ class PauseReplayTest : public testsupport::WorldTest {
     Advance(2.5);  // the victory panel takes taps
   }
 
-  engine::ContentLibrary library{world};
-  app::AppServices services;
-  std::string folder;
-  game::AdsOptions adsOptions;
-  GameController* gc = nullptr;
 };
 
 TEST_F(PauseReplayTest, ThePauseButtonStopsTheGameUntilResumeIsPressed) {

@@ -50,15 +50,10 @@ class PlayTest : public WorldTest {
     engine::Pointer().SetState({0, 0}, false);
   }
 
-  // A later launch (no first-play shortcut), then `levelJson` from the start
-  // button as level `number` (1 and 2 show the tutorial's hand), run until
-  // play has started and the buttons have slid in.
-  void Play(const std::string& levelJson, int number = 1) {
-    game::LevelParseResult parsed = game::ParseLevel(levelJson, "test level");
-    ASSERT_TRUE(parsed.Ok()) << parsed.error;
-    game::DataManager::SetFirstPlayTime(false);
-    game::DataManager::SetCurrentLevel(number);
-    adsOptions = {{game::AdsMode::Off, 1}, folder};
+  // The game scene as the app builds it: the shipped content in the world's
+  // services, headless, the ads as asked (their journal in the test's folder).
+  void BuildGameScene(game::AdsMode ads = game::AdsMode::Off) {
+    adsOptions = {{ads, 1}, folder};
     world.Services().Set<game::AdsOptions>(adsOptions);
     ASSERT_TRUE(library.Load(engine::ContentLibrary::DefaultDirectory()));
     world.Services().SetContentFolder(engine::ContentLibrary::DefaultDirectory());
@@ -67,6 +62,18 @@ class PlayTest : public WorldTest {
     services.contentDir = engine::ContentLibrary::DefaultDirectory();
     services.headless = true;
     ASSERT_TRUE(app::BuildGame(world, services));
+  }
+
+  // A later launch (no first-play shortcut), then `levelJson` from the start
+  // button as level `number` (1 and 2 show the tutorial's hand), run until
+  // play has started and the buttons have slid in.
+  void Play(const std::string& levelJson, int number = 1) {
+    game::LevelParseResult parsed = game::ParseLevel(levelJson, "test level");
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    game::DataManager::SetFirstPlayTime(false);
+    game::DataManager::SetCurrentLevel(number);
+    BuildGameScene();
+    if (HasFatalFailure()) return;
     gc = game::GameController::Instance;
     ASSERT_NE(gc, nullptr);
     Advance(1.3);
