@@ -30,6 +30,17 @@ std::uint64_t EffectSeed() {
   return z ^ (z >> 31);
 }
 
+std::uint64_t Bits() { return Engine()(); }
+
+Isolated::Isolated(std::uint64_t seed) : m_saved(Engine()), m_savedEffect(EffectState()) {
+  Seed(seed);
+}
+
+Isolated::~Isolated() {
+  Engine() = m_saved;
+  EffectState() = m_savedEffect;
+}
+
 int Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   std::uniform_int_distribution<long long> d(minInclusive,

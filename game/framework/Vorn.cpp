@@ -19,4 +19,8 @@ int Vorn::Draw(int bound) {
 
 void Vorn::SeedShuffles(std::uint64_t seed) { Rng().seed(static_cast<std::uint32_t>(seed)); }
 
+std::mt19937 Vorn::ShuffleState() { return Rng(); }
+
+void Vorn::SetShuffleState(const std::mt19937& state) { Rng() = state; }
+
 }  // namespace Vorn

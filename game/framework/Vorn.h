@@ -18,6 +18,9 @@ class Vorn {
   // The shuffles' generator: a draw with bound n gives 0..n-1.
   static int Draw(int bound);
   static void SeedShuffles(std::uint64_t seed);
+  // The shuffles' generator as it stands, to put back later (an isolated draw).
+  static std::mt19937 ShuffleState();
+  static void SetShuffleState(const std::mt19937& state);
 
   // Fisher-Yates from the end: n elements draw exactly n-1 numbers.
   template <class T>

@@ -48,11 +48,11 @@ LevelData LevelGenerator::GenerateDecided(int mapLevel, int* rerolls, bool* deci
 }
 
 void LevelGenerator::VariantsDone() const {
-  if (m_variants.variants > 0)
-    engine::Log::Info("Level variants: " + std::to_string(m_variants.variants) + " made, " +
-                      std::to_string(m_variants.rerolled) + " re-rolled to stay winnable (" +
-                      std::to_string(m_variants.rerolls) + " draws again), " +
-                      std::to_string(m_variants.authored) + " kept the authored level");
+  if (m_variants.variants == 0) return;  // what the last report said still stands
+  engine::Log::Info("Level variants: " + std::to_string(m_variants.variants) + " made, " +
+                    std::to_string(m_variants.rerolled) + " re-rolled to stay winnable (" +
+                    std::to_string(m_variants.rerolls) + " draws again), " +
+                    std::to_string(m_variants.authored) + " kept the authored level");
   m_lastVariants = m_variants;
   m_variants = {};
 }

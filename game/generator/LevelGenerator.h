@@ -33,7 +33,8 @@ class LevelGenerator : public LevelRegenerator {
   // random sources, up to kMaxVariantRerolls times; after that the authored
   // level's copy itself is the variant.
   LevelData& GenerateVariant(LevelData& levelData) const override;
-  // Logs what the variants since the last call needed, and starts counting afresh.
+  // Logs what the variants since the last call needed, and starts counting afresh (no line,
+  // and LastVariants kept, when none was made since).
   void VariantsDone() const override;
   static constexpr int kMaxVariantRerolls = 10;
   struct VariantCounts {

@@ -6,8 +6,10 @@
 
 #include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/json/Json.h"
 #include "engine/store/PrefsStore.h"
+#include "game/framework/Vorn.h"
 #include "game/level/LevelFile.h"
 
 namespace game {
@@ -26,6 +28,7 @@ void LevelCatalogue::LoadLevelAssetDatas() {
     return;
   }
   m_levelDatas.clear();
+  m_pending.clear();
   for (const LevelAsset& asset : LevelAssetDatas) {
     if (asset.text.empty()) continue;
     LevelParseResult parsed = ParseLevel(asset.text, asset.name);
@@ -35,16 +38,46 @@ void LevelCatalogue::LoadLevelAssetDatas() {
     }
     m_levelDatas.push_back(std::move(parsed.level));
   }
-  // Every batch is drawn from the authored levels alone.
-  std::vector<LevelData> variants;
-  for (int batch = 0; batch < kVariantBatches; ++batch) {
-    std::vector<LevelData> more = Clone(m_levelDatas, m_regenerate);
-    if (variants.empty()) variants.reserve(more.size() * kVariantBatches);
-    std::move(more.begin(), more.end(), std::back_inserter(variants));
+  // Every batch is drawn from the authored levels alone; each variant when first asked for.
+  const std::size_t authored = m_levelDatas.size();
+  if (authored > kFirstRegeneratedLevel) {
+    if (m_regenerate) m_variantSeed = engine::Random::Bits();
+    m_levelDatas.reserve(authored + kVariantBatches * (authored - kFirstRegeneratedLevel));
+    for (int batch = 0; batch < kVariantBatches; ++batch)
+      for (std::size_t i = kFirstRegeneratedLevel; i < authored; ++i)
+        m_levelDatas.push_back(m_levelDatas[i].Clone());
+    m_pending.assign(m_levelDatas.size(), 0);
+    if (m_regenerate) std::fill(m_pending.begin() + static_cast<std::ptrdiff_t>(authored),
+                                m_pending.end(), 1);
   }
-  m_levelDatas.reserve(m_levelDatas.size() + variants.size());
-  std::move(variants.begin(), variants.end(), std::back_inserter(m_levelDatas));
   BoundCurrentLevel();
+}
+
+std::uint64_t LevelCatalogue::VariantSeed(std::uint64_t catalogueSeed, int level) {
+  // splitmix64 of the pair: neighbouring levels get unrelated seeds.
+  std::uint64_t z = catalogueSeed + static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+void LevelCatalogue::MakeVariant(std::size_t index) const {
+  if (index >= m_pending.size() || !m_pending[index]) return;
+  m_pending[index] = 0;
+  if (!m_regenerate) return;
+  const std::uint64_t seed = VariantSeed(m_variantSeed, static_cast<int>(index) + 1);
+  const std::mt19937 shuffles = Vorn::Vorn::ShuffleState();
+  {
+    engine::Random::Isolated draws(seed);
+    Vorn::Vorn::SeedShuffles(seed >> 32);
+    m_regenerate(m_levelDatas[index]);
+  }
+  Vorn::Vorn::SetShuffleState(shuffles);
+}
+
+const std::vector<LevelData>& LevelCatalogue::Levels() const {
+  for (std::size_t i = 0; i < m_pending.size(); ++i) MakeVariant(i);
+  return m_levelDatas;
 }
 
 void LevelCatalogue::BoundCurrentLevel() {
@@ -67,8 +100,9 @@ LevelData LevelCatalogue::GetLevelData(int level) const {
     engine::Log::Error("No level to play: the level catalogue is empty");
     return LevelData();
   }
-  int index = std::clamp(level, 1, LevelCount()) - 1;
-  return m_levelDatas[static_cast<std::size_t>(index)].Clone();
+  const auto index = static_cast<std::size_t>(std::clamp(level, 1, LevelCount()) - 1);
+  MakeVariant(index);
+  return m_levelDatas[index].Clone();
 }
 
 std::vector<LevelData> LevelCatalogue::Clone(const std::vector<LevelData>& levelDatas,

@@ -5,8 +5,14 @@
 //
 // Building: the authored level files in index order, then seven batches of
 // re-rolled variants of every level from the 12th on, so there are
-// N + 7 * (N - 11) levels when N > 11 files parse, and N otherwise.
+// N + 7 * (N - 11) levels when N > 11 files parse, and N otherwise. A variant
+// is re-rolled when it is first asked for (proving one winnable is the most
+// of a start's work otherwise), from a seed of its own: one draw of the
+// global source when the catalogue is built, mixed with its level number. So
+// the order levels are asked for in changes no variant, and making one moves
+// no other draw of the run.
 // Level numbers start at 1; level n is entry n - 1.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -82,7 +88,8 @@ class LevelCatalogue {
   // A fresh deep copy of the current level; play changes only the copy.
   LevelData GetCurrentLevelData() const { return GetLevelData(currentLevel); }
   // A copy of level `level` (1-based, brought into the catalogue's range); an
-  // empty level, and an error line, when the catalogue is empty.
+  // empty level, and an error line, when the catalogue is empty. A variant not
+  // made yet is made first.
   LevelData GetLevelData(int level) const;
 
   // A re-rolled copy of every level from the 12th on, in order.
@@ -90,14 +97,24 @@ class LevelCatalogue {
                                       const LevelRegenerate& regenerate);
 
   int LevelCount() const { return static_cast<int>(m_levelDatas.size()); }
-  const std::vector<LevelData>& Levels() const { return m_levelDatas; }
+  // Every level, the variants not made yet made now.
+  const std::vector<LevelData>& Levels() const;
   // Levels supplied by content when isGenerateLevel is false.
-  std::vector<LevelData>& MutableLevels() { return m_levelDatas; }
+  std::vector<LevelData>& MutableLevels() {
+    m_pending.clear();
+    return m_levelDatas;
+  }
+  // The seed variant `level` (1-based) is re-rolled from, given the catalogue's seed.
+  static std::uint64_t VariantSeed(std::uint64_t catalogueSeed, int level);
 
  private:
   void BoundCurrentLevel();
+  void MakeVariant(std::size_t index) const;
 
-  std::vector<LevelData> m_levelDatas;
+  // Variants not asked for yet hold a copy of their authored level (m_pending set).
+  mutable std::vector<LevelData> m_levelDatas;
+  mutable std::vector<char> m_pending;
+  std::uint64_t m_variantSeed = 0;
   LevelRegenerate m_regenerate;
   engine::PrefsStore* m_store = nullptr;
 };

@@ -55,14 +55,28 @@ void LevelManager::LoadLevelAssetDatas() {
   }
   Push();
   m_catalogue.LevelAssetDatas = std::move(LevelAssetDatas);
-  m_catalogue.SetRegenerate(Regenerate());
+  // Variants are made when first asked for, by the generator in the world then (it may leave
+  // the world before that: a variant asked for after stays a copy of its authored level).
+  LevelRegenerate regenerate;
+  if (isGenerateLevel && GetWorld().Services().Find<LevelRegenerator>()) {
+    engine::World* world = &GetWorld();
+    regenerate = [world](LevelData& levelData) -> LevelData& {
+      const LevelRegenerator* generator = world->Services().Find<LevelRegenerator>();
+      return generator ? generator->GenerateVariant(levelData) : levelData;
+    };
+  }
+  m_catalogue.SetRegenerate(std::move(regenerate));
   m_catalogue.LoadLevelAssetDatas();
-  m_catalogue.SetRegenerate({});  // the generator may leave the world before the next build
-  if (const LevelRegenerator* generator = GetWorld().Services().Find<LevelRegenerator>())
-    if (isGenerateLevel) generator->VariantsDone();
   LevelAssetDatas = std::move(m_catalogue.LevelAssetDatas);
   m_catalogue.LevelAssetDatas.clear();
   Pull();
+}
+
+const std::vector<LevelData>& LevelManager::Levels() const {
+  const std::vector<LevelData>& all = m_catalogue.Levels();
+  if (const LevelRegenerator* generator = GetWorld().Services().Find<LevelRegenerator>())
+    if (isGenerateLevel) generator->VariantsDone();
+  return all;
 }
 
 LevelData LevelManager::GetCurrentLevelData() const {

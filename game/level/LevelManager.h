@@ -45,7 +45,8 @@ class LevelManager : public engine::Behaviour {
   std::vector<LevelData> Clone(const std::vector<LevelData>& levelDatas) const;
 
   int LevelCount() const { return m_catalogue.LevelCount(); }
-  const std::vector<LevelData>& Levels() const { return m_catalogue.Levels(); }
+  // Every level, the variants not made yet made now (the generator then logs what they needed).
+  const std::vector<LevelData>& Levels() const;
   // Levels supplied by content when isGenerateLevel is false.
   std::vector<LevelData>& MutableLevels() { return m_catalogue.MutableLevels(); }
 

@@ -126,7 +126,8 @@ TEST(Autoplay, HintsOnALevelNobodyCanWinSayWhyTheyStopped) {
 // bot plays them through the real input and they end as the solver foresees.
 TEST(Autoplay, AgreesWithTheSolverOnTheReRolledVariants) {
   BotRun r = Autoplay("--from 51 --count 6", "--seed 4445 --verbose");  // the info line too
-  EXPECT_NE(r.log.find("Level variants: 273 made"), std::string::npos) << r.log;
+  // A variant is made when first played: the run's end says what the six it played needed.
+  EXPECT_NE(r.log.find("Level variants: 6 made"), std::string::npos) << r.log;
   ASSERT_EQ(r.lines.size(), 7u) << r.log;
   for (int i = 0; i < 6; ++i) {
     const std::string& line = r.lines[static_cast<std::size_t>(i)];

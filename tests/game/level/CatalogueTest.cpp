@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/store/PrefsStore.h"
 #include "game/economy/DataManager.h"
+#include "game/framework/Vorn.h"
 #include "game/level/LevelCatalogue.h"
 #include "support/WorldFixture.h"
 
@@ -72,6 +74,8 @@ TEST_F(Catalogue, SizeIsAuthoredPlusSevenBatchesFromTheTwelfth) {
     m_calls = 0;
     LevelCatalogue cat = Build(Assets(c.files));
     EXPECT_EQ(cat.LevelCount(), c.levels) << c.files << " files";
+    EXPECT_EQ(m_calls, 0) << "variants are made when first asked for";
+    cat.Levels();
     EXPECT_EQ(m_calls, c.levels - c.files);
   }
   // With 50 files: level 51 is the first variant of level 12, level 90 the first of the second
@@ -88,6 +92,55 @@ TEST_F(Catalogue, SizeIsAuthoredPlusSevenBatchesFromTheTwelfth) {
   EXPECT_EQ(l[322].WeaponStat, 273);
   // The authored levels are never touched by the re-roll.
   EXPECT_EQ(l[11].PlayerStat, 12);
+}
+
+// Draws like the generator: range draws and shuffles from the global sources.
+struct DrawingRegenerate {
+  LevelData& operator()(LevelData& l) const {
+    std::vector<int> order{1, 2, 3, 4, 5, 6};
+    Vorn::Vorn::Shuffle(order);
+    l.PlayerStat = Vorn::Vorn::RandomRange(1, 1'000'000) * 10 + order[0];
+    l.WeaponStat = Vorn::Vorn::RandomRange(1, 1'000'000);
+    return l;
+  }
+};
+
+// A variant is the same whichever order levels are asked for in, and making one moves no other
+// draw of the run; the run's seed still decides them all.
+TEST_F(Catalogue, VariantsAreMadeOnDemandFromSeedsOfTheirOwn) {
+  auto build = [](std::uint64_t seed) {
+    engine::Random::Seed(seed);
+    Vorn::Vorn::SeedShuffles(seed);
+    LevelCatalogue c;
+    c.isGenerateLevel = true;
+    c.LevelAssetDatas = Assets(13);
+    c.SetRegenerate(DrawingRegenerate{});
+    c.LoadLevelAssetDatas();
+    return c;
+  };
+  LevelCatalogue all = build(9);
+  const int nextDraw = engine::Random::Range(0, 1'000'000'000);
+  const int nextShuffle = Vorn::Vorn::Draw(1'000'000'000);
+  std::vector<std::pair<int, int>> expected;
+  for (const LevelData& l : all.Levels()) expected.push_back({l.PlayerStat, l.WeaponStat});
+  ASSERT_EQ(expected.size(), 27u);
+  EXPECT_NE(expected[13], expected[15]);  // two variants of level 13 differ
+
+  LevelCatalogue lazy = build(9);
+  for (int level : {27, 14, 20, 15, 27}) {
+    LevelData l = lazy.GetLevelData(level);
+    EXPECT_EQ(std::make_pair(l.PlayerStat, l.WeaponStat), expected[level - 1]) << level;
+  }
+  EXPECT_EQ(engine::Random::Range(0, 1'000'000'000), nextDraw);
+  EXPECT_EQ(Vorn::Vorn::Draw(1'000'000'000), nextShuffle);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(std::make_pair(lazy.Levels()[i].PlayerStat, lazy.Levels()[i].WeaponStat),
+              expected[i])
+        << i;
+
+  LevelCatalogue other = build(10);
+  EXPECT_NE(std::make_pair(other.Levels()[20].PlayerStat, other.Levels()[20].WeaponStat),
+            expected[20]);
 }
 
 TEST_F(Catalogue, EmptyAndBrokenEntriesAreSkippedAndTheNextTakesTheirNumber) {
