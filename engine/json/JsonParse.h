@@ -39,6 +39,13 @@ class JsonDocument {
 // folder reads best).
 JsonDocument Parse(std::string_view text, std::string_view sourceName,
                    std::size_t maxDepth = kJsonMaxDepth);
+// Parse's two halves, apart for tests that compare them. ParseWellFormed takes well-formed
+// text within maxDepth (and a nesting the fast path handles) into root, and returns false,
+// root null, for anything else; ParseExplained is the full parser, which also says why text
+// does not parse. Parse tries the first, then the second.
+bool ParseWellFormed(std::string_view text, std::size_t maxDepth, JsonValue& root);
+JsonDocument ParseExplained(std::string_view text, std::string_view sourceName,
+                            std::size_t maxDepth = kJsonMaxDepth);
 // Reads and parses a file; sourceName defaults to the path. Only a regular file of at most
 // maxBytes is read (the error gives the limit).
 JsonDocument ParseFile(const std::string& path, std::string_view sourceName = {},

@@ -59,6 +59,8 @@ class JsonValue {
   void AddMember(std::string key, JsonValue value);
 
  private:
+  friend class JsonTextParser;  // builds documents in place
+
   JsonKind m_kind = JsonKind::Null;
   bool m_bool = false;
   std::int64_t m_int = 0;
