@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -68,6 +69,8 @@ class JsonTextParser {
     return true;
   }
 
+  // A container's children are parsed into the scratch list of its depth (only one container
+  // is open at each depth), then moved once into a list of their exact size: no regrowth.
   bool Object(JsonValue& out, std::size_t depth) {
     if (depth > m_maxDepth) return false;
     out.m_kind = JsonKind::Object;
@@ -77,9 +80,11 @@ class JsonTextParser {
       ++m_p;
       return true;
     }
+    std::vector<JsonMember>& members = m_members[depth];
+    members.clear();
     for (;;) {
       if (m_p == m_end || *m_p != '"') return false;
-      JsonMember& member = out.m_members.emplace_back();
+      JsonMember& member = members.emplace_back();
       if (!String(member.key)) return false;
       SkipSpace();
       if (m_p == m_end || *m_p != ':') return false;
@@ -90,6 +95,8 @@ class JsonTextParser {
       if (m_p == m_end) return false;
       if (*m_p == '}') {
         ++m_p;
+        out.m_members.reserve(members.size());
+        std::move(members.begin(), members.end(), std::back_inserter(out.m_members));
         return true;
       }
       if (*m_p++ != ',') return false;
@@ -106,12 +113,16 @@ class JsonTextParser {
       ++m_p;
       return true;
     }
+    std::vector<JsonValue>& items = m_items[depth];
+    items.clear();
     for (;;) {
-      if (!Value(out.m_items.emplace_back(), depth)) return false;
+      if (!Value(items.emplace_back(), depth)) return false;
       SkipSpace();
       if (m_p == m_end) return false;
       if (*m_p == ']') {
         ++m_p;
+        out.m_items.reserve(items.size());
+        std::move(items.begin(), items.end(), std::back_inserter(out.m_items));
         return true;
       }
       if (*m_p++ != ',') return false;
@@ -281,6 +292,8 @@ class JsonTextParser {
   const char* m_p;
   const char* m_end;
   std::size_t m_maxDepth;
+  std::vector<JsonMember> m_members[kFastDepth + 1];
+  std::vector<JsonValue> m_items[kFastDepth + 1];
 };
 
 namespace {

@@ -1,5 +1,7 @@
 #include "engine/json/JsonPath.h"
 
+#include <charconv>
+
 namespace engine {
 
 JsonPath JsonPath::Key(std::string_view key) const {
@@ -12,10 +14,14 @@ JsonPath JsonPath::Key(std::string_view key) const {
 }
 
 JsonPath JsonPath::Index(std::size_t index) const {
+  // Every node a loader walks gets one, so no temporary string and one allocation at most.
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
   JsonPath p;
+  p.m_text.reserve(m_text.size() + static_cast<std::size_t>(end - digits) + 2);
   p.m_text = m_text;
   p.m_text.push_back('[');
-  p.m_text += std::to_string(index);
+  p.m_text.append(digits, end);
   p.m_text.push_back(']');
   return p;
 }
