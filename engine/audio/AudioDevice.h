@@ -31,7 +31,9 @@ class AudioDevice {
   // foreground does not start the sound of a paused game. true takes one, false gives one back.
   void PauseAll(bool paused);
   bool Paused() const { return m_pauseHolds > 0; }
-  // Converts a clip to the device's format ahead of its first play.
+  // Converts a clip to the device's format ahead of its first play. AudioLibrary::PrepareAll
+  // calls it from its worker threads (each clip from one thread, once), so it must be safe
+  // beside itself for other clips.
   virtual void Prepare(const AudioClip& /*clip*/) {}
   // The clip is going away; drop whatever the device made from it.
   virtual void Forget(const AudioClip* /*clip*/) {}

@@ -60,23 +60,33 @@ void AudioLibrary::Clear() { m_clips.clear(); }
 void AudioLibrary::PrepareAll(AudioDevice& device) const {
   // The silent device needs no samples: nothing is synthesised for it.
   if (device.IsSilent()) return;
-  std::vector<const AudioClip*> unmade;
-  for (const auto& [name, clip] : m_clips)
-    if (!clip->Made()) unmade.push_back(clip.get());
 #ifndef __EMSCRIPTEN__
-  // The recipes are independent: synthesised side by side, each clip by one thread, before
+  std::vector<const AudioClip*> clips;
+  for (const auto& [name, clip] : m_clips) clips.push_back(clip.get());
+  // The recipes are independent: synthesised side by side, each clip by one thread, and put in
+  // the device's form by the same thread (the conversion was most of a window's start), before
   // the first frame that may play them.
+  // The first one here, alone: SDL picks its converters at the first conversion.
   std::atomic<std::size_t> next{0};
+  if (!clips.empty()) {
+    clips[0]->Make();
+    device.Prepare(*clips[0]);
+    next = 1;
+  }
   auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < unmade.size();) unmade[i]->Make();
+    for (std::size_t i; (i = next.fetch_add(1)) < clips.size();) {
+      clips[i]->Make();
+      device.Prepare(*clips[i]);
+    }
   };
-  const unsigned helpers = std::min<unsigned>(3, unsigned(unmade.size() / 2));
+  const unsigned helpers = std::min<unsigned>(3, unsigned(clips.size() / 2));
   std::vector<std::thread> threads;
   for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
-#endif
+#else
   for (const auto& [name, clip] : m_clips) device.Prepare(*clip);
+#endif
 }
 
 AudioLibrary& Sounds() {

@@ -33,7 +33,10 @@ MixerDevice::~MixerDevice() {
 }
 
 Mix_Chunk* MixerDevice::ChunkFor(const AudioClip& clip) {
-  if (auto it = m_chunks.find(&clip); it != m_chunks.end()) return it->second;
+  {
+    std::lock_guard<std::mutex> lock(m_chunksLock);
+    if (auto it = m_chunks.find(&clip); it != m_chunks.end()) return it->second;
+  }
   const auto& samples = clip.Samples();
   if (samples.empty()) return nullptr;
   SDL_AudioCVT cvt;
@@ -60,6 +63,7 @@ Mix_Chunk* MixerDevice::ChunkFor(const AudioClip& clip) {
   chunk->abuf = cvt.buf;
   chunk->alen = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
   chunk->volume = MIX_MAX_VOLUME;
+  std::lock_guard<std::mutex> lock(m_chunksLock);
   m_chunks.emplace(&clip, chunk);
   return chunk;
 }
@@ -67,6 +71,7 @@ Mix_Chunk* MixerDevice::ChunkFor(const AudioClip& clip) {
 void MixerDevice::Prepare(const AudioClip& clip) { ChunkFor(clip); }
 
 void MixerDevice::Forget(const AudioClip* clip) {
+  std::lock_guard<std::mutex> lock(m_chunksLock);
   auto it = m_chunks.find(clip);
   if (it == m_chunks.end()) return;
   for (int c = 0; c < kChannels; ++c)

@@ -3,6 +3,7 @@
 // the device's format once. SDL_mixer adds channels with clamping, so the
 // voices share a headroom budget (Headroom.h) that keeps the sum from clipping.
 #include <array>
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/audio/AudioDevice.h"
@@ -40,6 +41,9 @@ class MixerDevice final : public AudioDevice {
   // Every playing channel's volume again under the budget's scale.
   void Rebalance();
 
+  // Prepare runs on the library's worker threads too (one clip a thread); the lookup and the
+  // insertion are locked, the conversion is not.
+  std::mutex m_chunksLock;
   std::unordered_map<const AudioClip*, Mix_Chunk*> m_chunks;
   std::array<std::uint32_t, kChannels> m_generation{};
   std::array<Mix_Chunk*, kChannels> m_playing{};

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioLibrary.h"
@@ -176,6 +178,7 @@ TEST(RecipeTest, ShippedSoundsAllLoad) {
 // A device that plays gets every clip made (side by side) and prepared before any plays.
 TEST(RecipeTest, ASoundDeviceGetsEveryClipSynthesisedAndPrepared) {
   struct Playing : AudioDevice {
+    std::mutex lock;  // prepared from the library's worker threads
     std::vector<std::string> prepared;
     bool allMade = true;
     bool IsSilent() const override { return false; }
@@ -186,6 +189,7 @@ TEST(RecipeTest, ASoundDeviceGetsEveryClipSynthesisedAndPrepared) {
     void StopAll() override {}
     void ApplyPause(bool) override {}
     void Prepare(const AudioClip& clip) override {
+      std::lock_guard<std::mutex> hold(lock);
       prepared.push_back(clip.Name());
       allMade = allMade && clip.Made();
     }
@@ -197,7 +201,10 @@ TEST(RecipeTest, ASoundDeviceGetsEveryClipSynthesisedAndPrepared) {
   lib.LoadDirectory(content + "/sounds");
   ASSERT_GT(lib.Count(), 4u);
   lib.PrepareAll(device);
-  EXPECT_EQ(device.prepared.size(), lib.Count());
+  EXPECT_EQ(device.prepared.size(), lib.Count());  // each once
+  std::sort(device.prepared.begin(), device.prepared.end());
+  EXPECT_EQ(std::adjacent_find(device.prepared.begin(), device.prepared.end()),
+            device.prepared.end());
   EXPECT_TRUE(device.allMade);
   for (const std::string& name : device.prepared) {
     const AudioClip* clip = lib.Find(name);
