@@ -1,7 +1,10 @@
 #include "engine/json/JsonParse.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -282,11 +285,33 @@ class JsonTextParser {
       }
     }
     double d = 0.0;
-    auto r = std::from_chars(start, m_p, d);
-    if (r.ec != std::errc() || r.ptr != m_p) return false;  // out of a double's range
+    if (!ToDouble(start, m_p, d)) return false;  // out of a double's range: nlohmann says so
     out.m_kind = JsonKind::Float;
     out.m_float = d;
     return true;
+  }
+
+  // Both round to nearest, as nlohmann's strtod does.
+  static bool ToDouble(const char* begin, const char* end, double& d) {
+#if defined(__cpp_lib_to_chars)
+    auto r = std::from_chars(begin, end, d);
+    return r.ec == std::errc() && r.ptr == end;
+#else
+    // The web build's library has no floating from_chars: strtod on a copy, with the locale's
+    // decimal point as nlohmann puts it in.
+    char buffer[64];
+    const auto n = static_cast<std::size_t>(end - begin);
+    if (n >= sizeof buffer) return false;
+    std::memcpy(buffer, begin, n);
+    buffer[n] = '\0';
+    const char point = *std::localeconv()->decimal_point;
+    if (point != '.')
+      if (char* dot = std::strchr(buffer, '.')) *dot = point;
+    char* stop = nullptr;
+    errno = 0;
+    d = std::strtod(buffer, &stop);
+    return errno == 0 && stop == buffer + n;
+#endif
   }
 
   const char* m_p;
