@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/backend/Autoplay.h"
@@ -48,6 +50,27 @@ double ResidentBytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return double(resident) * 4096.0;
+}
+
+// What the world holds, for finding what grows: nodes by their parent's name
+// and their own, behaviours by class. Written to BENCH_CENSUS (a file) when set.
+void CountBelow(const SceneNode& node, std::map<std::string, long>& counts) {
+  for (std::size_t i = 0; i < node.ComponentCount(); ++i)
+    if (Behaviour* b = node.Component(i)) ++counts[std::string("B ") + typeid(*b).name()];
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    const SceneNode& child = *node.Child(i);
+    ++counts["N " + node.Name() + "/" + child.Name()];
+    CountBelow(child, counts);
+  }
+}
+
+std::map<std::string, long> Census(World& world) {
+  std::map<std::string, long> counts;
+  for (std::size_t i = 0; i < world.RootCount(); ++i) {
+    ++counts["N /" + world.Root(i)->Name()];
+    CountBelow(*world.Root(i), counts);
+  }
+  return counts;
 }
 
 struct DrawnGame {
@@ -178,6 +201,9 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
     }
     std::vector<app::AutoplayLevel> levels;
     for (int n = 1; n <= count; ++n) levels.push_back({n, {}, {}});
+    // BENCH_REPEAT: the same levels once more, to tell a pool's high-water mark from a leak.
+    if (std::getenv("BENCH_REPEAT"))
+      for (int n = 1; n <= count; ++n) levels.push_back({n, {}, {}});
     game.NewBot(std::move(levels));
     std::vector<double> rss;
     rss.reserve(std::size_t(count) + 1);
@@ -193,6 +219,13 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
         rss.push_back(ResidentBytes());
         textLast = double(game.device->CachedTextBytes());
         behavioursLast = double(game.GetWorld().BehaviourCount());
+        if (const char* path = std::getenv("BENCH_CENSUS");
+            path && (seen == 1 || seen % 10 == 0)) {
+          std::ofstream out(path, std::ios::app);
+          for (const auto& [what, n] : Census(game.GetWorld()))
+            out << seen << '\t' << n << '\t' << what << '\n';
+          out << seen << "\t" << behavioursLast << "\tBEHAVIOURS\t" << ResidentBytes() << '\n';
+        }
         if (seen == 1) {
           textFirst = textLast;
           behavioursFirst = behavioursLast;

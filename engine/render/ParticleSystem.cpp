@@ -110,10 +110,28 @@ void ParticleSystem::Awake() {
   EnsurePool();
 }
 
+int ParticleSystem::PlayCapacity() const {
+  const double limit = double(std::clamp(maxParticles, 0, kMaxCapacity));
+  const double dur = std::max(duration, 0.001f);
+  double perCycle = std::floor(double(std::max(0.0f, emissionRate)) * dur + 1e-4);
+  for (const ParticleBurst& b : bursts)
+    perCycle += double(std::max(0, b.count)) * double(std::clamp(b.cycles, 1, kMaxBurstCycles));
+  // A particle's life can reach into the cycles after the one it was born in.
+  const double life = std::max(0.0f, std::max(startLifetime.x, startLifetime.y));
+  const double cycles = looping ? std::ceil(life / dur) + 1 : 1;
+  return int(std::min(limit, perCycle * cycles));
+}
+
 void ParticleSystem::EnsurePool() {
-  std::size_t cap = std::size_t(std::clamp(maxParticles, 0, kMaxCapacity));
-  if (m_particles.size() != cap) m_particles.resize(cap);
-  m_count = std::min(m_count, int(cap));
+  // A thousand-particle default on every pooled puff of dust was most of a
+  // long session's growth: the pool holds what one play needs.
+  const std::size_t limit = std::size_t(std::clamp(maxParticles, 0, kMaxCapacity));
+  const std::size_t want = std::size_t(PlayCapacity());
+  if (m_particles.size() > limit)
+    m_particles.resize(limit);
+  else if (m_particles.size() < want)
+    m_particles.resize(want);
+  m_count = std::min(m_count, int(m_particles.size()));
 }
 
 void ParticleSystem::OnEnable() {
@@ -228,6 +246,15 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Spawn(int count) {
   int room = int(m_particles.size()) - m_count;
+  if (count > room) {
+    // A replay over its own live particles: grow, as far as maxParticles allows.
+    const int limit = std::clamp(maxParticles, 0, kMaxCapacity);
+    if (int(m_particles.size()) < limit) {
+      const int grown = std::min(limit, std::max(m_count + count, 2 * int(m_particles.size())));
+      m_particles.resize(std::size_t(grown));
+      room = grown - m_count;
+    }
+  }
   count = std::min(count, room);
   if (count <= 0) return;
   const SceneNode* node = Node();

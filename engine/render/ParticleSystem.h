@@ -2,7 +2,9 @@
 // A CPU particle system configured from content: an emitter shape on the
 // node, emission over time and in bursts, per-particle lifetime, speed,
 // gravity, drag, and size and colour over the particle's life. Particles live
-// in a pool of fixed capacity (maxParticles), so playing allocates nothing.
+// in a pool sized once for what one play of the system can have alive at a
+// time (at most maxParticles), so playing allocates nothing; only replays
+// that overlap their own particles grow it, up to maxParticles.
 //
 // With playOnAwake it starts playing at its first update after being enabled.
 // Like the usual engines: Play() starts emitting (from the start when it was
@@ -96,6 +98,8 @@ class ParticleSystem : public Renderer {
   // Emitting or with particles alive.
   bool IsAlive() const { return IsEmitting() || m_count > 0; }
   int ParticleCount() const { return m_count; }
+  // Particles the pool has room for now (memory held, not a limit: see maxParticles).
+  int PoolCapacity() const { return int(m_particles.size()); }
   // Seconds into the current cycle.
   float Time() const { return m_time; }
 
@@ -120,11 +124,13 @@ class ParticleSystem : public Renderer {
   template <class Fn>
   void ForSelfAndChildren(bool withChildren, Fn&& fn);
   void EnsurePool();
+  // The most particles one play keeps alive at once, from the schedule.
+  int PlayCapacity() const;
   void Spawn(int count);
   float NextFloat();  // 0..1
   float RangeOf(Vec2 r) { return r.x + (r.y - r.x) * NextFloat(); }
 
-  std::vector<Particle> m_particles;    // sized to the capacity once
+  std::vector<Particle> m_particles;    // sized to one play's need, grown only past it
   std::vector<ParticleSystem*> m_tree;  // scratch for child systems
   int m_count = 0;
   float m_time = 0;

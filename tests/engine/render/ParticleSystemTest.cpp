@@ -115,6 +115,34 @@ TEST_F(ParticleTest, PoolCapacityCapsTheCount) {
   EXPECT_EQ(ps->ParticleCount(), 0);
 }
 
+// A pooled effect holds room for what one play can have alive, not the
+// thousand maxParticles allows; a replay over its own particles still loses none.
+TEST_F(ParticleTest, ThePoolHoldsOnePlaysParticlesAndGrowsForOverlappingReplays) {
+  ParticleSystem* ps = System();
+  ps->bursts = {{0, 12, 2, 0.05f}};
+  ps->startLifetime = {0.5f, 0.5f};
+  ps->duration = 0.2f;
+  ps->Play();
+  EXPECT_EQ(ps->PoolCapacity(), 24);
+  Advance(0.25);
+  EXPECT_EQ(ps->ParticleCount(), 24);
+  ps->Play();  // done emitting, its particles still in the air
+  Advance(0.1);
+  EXPECT_EQ(ps->ParticleCount(), 48);
+  EXPECT_LE(ps->PoolCapacity(), ps->maxParticles);
+
+  ParticleSystem* stream = System();
+  stream->emissionRate = 10;
+  stream->looping = true;
+  stream->duration = 1;
+  stream->startLifetime = {1.5f, 2.5f};
+  stream->Play();
+  EXPECT_EQ(stream->PoolCapacity(), 40);  // a life reaches into the next cycles
+  Advance(6);
+  EXPECT_GE(stream->ParticleCount(), 14);
+  EXPECT_EQ(stream->PoolCapacity(), 40);
+}
+
 TEST_F(ParticleTest, AnEmissionRateFarPastThePoolFillsIt) {
   ParticleSystem* ps = System();
   ps->maxParticles = 5;
