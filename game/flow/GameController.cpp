@@ -85,7 +85,7 @@ void GameController::BuildLevel() {
   }
   ListenToField();
   if (MapManager* map = Map()) {
-    map->Init(m_levelData.Clone());
+    map->Init(m_levelData);
     // Once per level, for its tallest castle: the preview pan and every
     // castle the camera moves on to show all their floors.
     if (CameraManager* cam = CameraManager::Instance) cam->FrameCastles(*map);

@@ -1,7 +1,9 @@
 #include "game/battle/field/Floor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/TypeInfo.h"
@@ -171,16 +173,24 @@ void Floor::LayoutSouls() {
     float nominal, x;
     Span figure, label;
   };
-  // A floor holds a handful of souls; the list lives only for this call.
-  std::vector<Item> items;
-  items.reserve(m_souls.size());
+  // A floor holds a handful of souls (a slot each and the boss): the list is on the stack, as
+  // a level's build lays out every floor once a soul more.
+  std::array<Item, kSlotCount + 1> onStack;
+  std::vector<Item> onHeap;
+  Item* store = onStack.data();
+  if (m_souls.size() > onStack.size()) {
+    onHeap.resize(m_souls.size());
+    store = onHeap.data();
+  }
+  std::size_t count = 0;
   for (const auto& ref : m_souls) {
     Soul* s = ref.Get();
     if (!s || s->GetSoulType() == SoulType::Player) continue;  // he is placed as he comes
     const int slot = IsBoss(s->GetSoulType()) ? kBossSlot : s->PositionIndex();
     const float x = GetSoulLocalPosition(slot).x;
-    items.push_back({s, x, x, FigureSpan(*s, m_meshScratch), LabelSpan(s->GetStatShow())});
+    store[count++] = {s, x, x, FigureSpan(*s, m_meshScratch), LabelSpan(s->GetStatShow())};
   }
+  const std::span<Item> items(store, count);
   const float half = SizeWidth() / 2;
   // Left to right, each soul at its slot or just clear of the one before;
   // then the row moves left as far as the commander's room allows when it

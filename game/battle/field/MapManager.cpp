@@ -62,11 +62,28 @@ int MapManager::CompetitorBossCount() const {
 int MapManager::GirlCount() const { return GetSoulCountAt(m_competitorCastles, SoulType::Girl); }
 int MapManager::ChestCount() const { return GetSoulCountAt(m_competitorCastles, SoulType::Chest); }
 
-void MapManager::Init(LevelData levelData) {
+void MapManager::Init(LevelData&& levelData) {
   // Souls of a level still standing point into the copy about to be
   // replaced: clear the field first.
   if (m_built) ResetAll();
   m_levelData = std::move(levelData);
+  Build();
+}
+
+void MapManager::Init(const LevelData& levelData) {
+  if (&levelData == &m_levelData) {  // the reset below empties it
+    LevelData copy = levelData;
+    Init(std::move(copy));
+    return;
+  }
+  if (m_built) ResetAll();
+  m_spareLevelData = levelData;  // element by element, into the last level's vectors
+  m_levelData = std::move(m_spareLevelData);
+  m_spareLevelData = LevelData{};
+  Build();
+}
+
+void MapManager::Build() {
   m_built = true;
   BuildCastleCompetitor(m_levelData);
   BuildCastlePlayer();
@@ -94,6 +111,8 @@ void MapManager::PrefillWeaponPieces() {
 void MapManager::ResetAll() {
   ResetCastles(m_playerCastles);
   ResetCastles(m_competitorCastles);
+  // The storage waits for the next level's copy (Init); the map reads as empty meanwhile.
+  m_spareLevelData = std::move(m_levelData);
   m_levelData = LevelData{};
   m_ownCastles.clear();
   m_player.Reset();

@@ -52,7 +52,10 @@ class MapManager : public Vorn::VornBehaviour {
   void Awake() override;
 
   // ---- operations
-  void Init(LevelData levelData);
+  void Init(LevelData&& levelData);
+  // Copies into the map's own level, whose storage the last levels left: a level's start
+  // allocates only where it is larger than the levels before it.
+  void Init(const LevelData& levelData);
   void ResetAll();
   void ResetCastles(std::vector<engine::Ref<Castle>>& castles);
   // After an encounter that did not end the level: fights a boss left alone
@@ -79,6 +82,7 @@ class MapManager : public Vorn::VornBehaviour {
   void SetPlayer(Player* player);
 
  private:
+  void Build();  // the castles of m_levelData
   // Idle copies kept per weapon piece's template (see PrefillWeaponPieces).
   static constexpr std::size_t kSpareWeaponPieces = 2;
   void PrefillWeaponPieces();
@@ -98,6 +102,7 @@ class MapManager : public Vorn::VornBehaviour {
   std::vector<engine::Ref<Castle>> m_competitorCastles;
   std::vector<engine::Ref<Castle>> m_playerCastles;
   LevelData m_levelData;
+  LevelData m_spareLevelData;  // the last level's storage, between a reset and the next Init
   // Records the map makes itself (the tower's); a deque, so they never move
   // while the souls on them point into them.
   std::deque<CastleData> m_ownCastles;
