@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -224,7 +225,8 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
           std::ofstream out(path, std::ios::app);
           for (const auto& [what, n] : Census(game.GetWorld()))
             out << seen << '\t' << n << '\t' << what << '\n';
-          out << seen << "\t" << behavioursLast << "\tBEHAVIOURS\t" << ResidentBytes() << '\n';
+          out << seen << "\t" << behavioursLast << "\tBEHAVIOURS\t" << ResidentBytes() << '\t'
+              << mallinfo2().uordblks << '\n';
         }
         if (seen == 1) {
           textFirst = textLast;
