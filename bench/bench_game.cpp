@@ -5,6 +5,7 @@
 // particles. Frame times are taken one by one, so the counters give the
 // median, the 99th percentile and the longest frame, not only a mean.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -193,7 +193,10 @@ BENCHMARK(BM_GameFrameDrawn)->Arg(20)->Arg(42)->Iterations(3000)->Unit(benchmark
 // resident size after the first level and after the last, the largest seen
 // after any level, and the growth from the first to the last.
 void BM_ResidentOver100Levels(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
+  // BENCH_COUNT: fewer (or more) levels, for a quick look.
+  const char* levelsAsked = std::getenv("BENCH_COUNT");
+  const int count =
+      levelsAsked ? std::max(1, std::atoi(levelsAsked)) : static_cast<int>(state.range(0));
   for (auto _ : state) {
     DrawnGame game;
     if (!game.device) {
@@ -220,8 +223,7 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
         rss.push_back(ResidentBytes());
         textLast = double(game.device->CachedTextBytes());
         behavioursLast = double(game.GetWorld().BehaviourCount());
-        if (const char* path = std::getenv("BENCH_CENSUS");
-            path && (seen == 1 || seen % 10 == 0)) {
+        if (const char* path = std::getenv("BENCH_CENSUS"); path && (seen == 1 || seen % 10 == 0)) {
           std::ofstream out(path, std::ios::app);
           for (const auto& [what, n] : Census(game.GetWorld()))
             out << seen << '\t' << n << '\t' << what << '\n';
@@ -232,6 +234,25 @@ void BM_ResidentOver100Levels(benchmark::State& state) {
           textFirst = textLast;
           behavioursFirst = behavioursLast;
         }
+      }
+    }
+    // BENCH_COPYSIZE: what one more awake copy of each template costs on the C heap (a first copy
+    // is made and drawn before, so the world's own lists have grown for it already).
+    if (const char* path = std::getenv("BENCH_COPYSIZE")) {
+      std::ofstream out(path);
+      World& w = game.GetWorld();
+      SceneNode& storage = *w.Storage().Child(0);
+      for (std::size_t i = 0; i < storage.ChildCount(); ++i) {
+        const SceneNode* templ = storage.Child(i);
+        SceneNode* first = w.Instantiate(*templ);
+        w.Tick(kFrame);
+        const std::size_t before = mallinfo2().uordblks;
+        SceneNode* copy = w.Instantiate(*templ);
+        w.Tick(kFrame);
+        const std::size_t after = mallinfo2().uordblks;
+        out << long(after) - long(before) << '\t' << templ->Name() << '\n';
+        w.DestroyImmediate(copy);
+        w.DestroyImmediate(first);
       }
     }
     if (rss.empty()) {
