@@ -49,7 +49,19 @@ struct Loaded {
 
 // Whatever parses is written, and the written text must read back to the same text.
 void Json(std::string_view bytes) {
+  // The fast path takes only what the full parser takes, and reads it the same.
+  engine::JsonValue fast;
+  const bool fastOk = engine::ParseWellFormed(bytes, 64, fast);
+  engine::JsonDocument full = engine::ParseExplained(bytes, "fuzz.json", 64);
+  if (fastOk) {
+    Check(full.Ok());
+    engine::JsonWriter a, b;
+    a.Value(fast);
+    b.Value(full.Root());
+    Check(a.Take() == b.Take());
+  }
   engine::JsonDocument doc = engine::Parse(bytes, "fuzz.json", 64);
+  Check(doc.Ok() == full.Ok());
   if (!doc) {
     Check(!doc.Error().empty());
     return;
