@@ -72,18 +72,21 @@ struct Battlefield {
     levels->currentLevel = best;
     return levels->GetCurrentLevelData();
   }
+  // Every template the level spawns has copies waiting in its pool.
+  void WarmPools(const game::LevelData& level) {
+    for (int i = 0; i < 3; ++i) {
+      Map().Init(level);
+      world.Tick(kFrame);
+      Map().ResetAll();
+      world.Tick(kFrame);
+    }
+  }
 };
 
 void BM_BuildAndResetLargestLevel(benchmark::State& state) {
   Battlefield field;
   const game::LevelData level = field.Largest();
-  // Warm the pool: every template the level spawns has copies waiting.
-  for (int i = 0; i < 3; ++i) {
-    field.Map().Init(level);
-    field.world.Tick(kFrame);
-    field.Map().ResetAll();
-    field.world.Tick(kFrame);
-  }
+  field.WarmPools(level);
   std::size_t allocs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -108,12 +111,7 @@ BENCHMARK(BM_BuildAndResetLargestLevel)->Unit(benchmark::kMicrosecond);
 void BM_BuildResetAndFrameLargestLevel(benchmark::State& state) {
   Battlefield field;
   const game::LevelData level = field.Largest();
-  for (int i = 0; i < 3; ++i) {
-    field.Map().Init(level);
-    field.world.Tick(kFrame);
-    field.Map().ResetAll();
-    field.world.Tick(kFrame);
-  }
+  field.WarmPools(level);
   std::size_t allocs = 0;
   for (auto _ : state) {
     std::size_t before = bench::AllocationCount();

@@ -34,7 +34,7 @@ void UIPause::Start() {
 }
 
 void UIPause::Update() {
-  // The corner button follows the gameplay screen: it slides in and out with its buttons.
+  // The pause button follows the gameplay screen: it slides in and out with its buttons.
   const bool want = Screens::Of(GetWorld()).GamePlayShown();
   if (want == m_buttonShown) return;
   m_buttonShown = want;

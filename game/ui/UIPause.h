@@ -1,5 +1,5 @@
 #pragma once
-// The pause: a button in the gameplay screen's corner (shown while that screen is), and the
+// The pause: a button between the coin and gem counters (shown with the gameplay screen), and the
 // application going to the background, stop the game. While paused the world's time stands
 // still (physics, routines, tweens and animation wait), music and effects hold and the drag
 // input takes nothing; a panel offers resume, restart and the settings. The app in the
@@ -26,7 +26,7 @@ class UIPause : public engine::Behaviour {
   // Content.
   engine::Ref<engine::SceneNode> pausePanel;  // backdrop and table, active while paused
   engine::Ref<UITweenMove> TweenTable;
-  engine::Ref<UITweenMove> TweenButtonPause;  // the corner button
+  engine::Ref<UITweenMove> TweenButtonPause;  // the pause button
   engine::Ref<engine::Button> ButtonPause, ButtonResume, ButtonRestart, ButtonSettings;
 
   void Awake() override;
@@ -35,7 +35,7 @@ class UIPause : public engine::Behaviour {
   void OnDisable() override;
   void OnApplicationPause(bool paused) override;
 
-  // The corner button: pauses a level being played.
+  // The pause button: pauses a level being played.
   void OnButtonPause();
   // Stops the game and opens the panel; false when no level is being played.
   bool Pause();

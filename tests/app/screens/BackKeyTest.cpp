@@ -94,18 +94,6 @@ class BackKeyTest : public testsupport::PlayTest {
   int SavedLevel() const { return game::DataManager::GetCurrentLevel(); }
   float Coins() const { return game::DataManager::GetCoin(); }
 
-  template <class F>
-  bool RunUntil(F&& done, double limit = 30) {
-    for (double t = 0; t <= limit; t += frame) {
-      if (done()) return true;
-      world.Tick(frame);
-    }
-    return done();
-  }
-  // Real frames: the game's own time stands still under an ad or the leave question.
-  void RealSeconds(double s) {
-    for (double t = 0; t + 1e-9 < s; t += frame) world.Tick(frame);
-  }
   // Ends the level being played and waits for the panel.
   void EndLevel(bool win) {
     ASSERT_TRUE(Gc()->Started());

@@ -76,18 +76,6 @@ class CompleteScreenTest : public testsupport::PlayTest {
     return o && o->IsOpen() ? o : nullptr;
   }
 
-  // Real frames (the game's time stands still under an ad).
-  template <class F>
-  bool RunUntil(F&& done, double limit = 30) {
-    for (double t = 0; t <= limit; t += frame) {
-      if (done()) return true;
-      world.Tick(frame);
-    }
-    return done();
-  }
-  void RealSeconds(double s) {
-    for (double t = 0; t + 1e-9 < s; t += frame) world.Tick(frame);
-  }
 
   // Ends the level being played; the panel is up after TimeShowUI.
   void EndLevel(bool win) {

@@ -115,6 +115,20 @@ class PlayTest : public WorldTest {
   engine::Camera& GameCamera() { return *game::CameraManager::Instance->CameraGame.Get(); }
   engine::Vec2 ScreenOf(engine::Vec3 world) { return GameCamera().WorldToScreenPoint(world).xy(); }
 
+  // Real frames: the game's own time stands still under an ad, the pause or the leave
+  // question, and these still end.
+  template <class F>
+  bool RunUntil(F&& done, double limit = 30) {
+    for (double t = 0; t <= limit; t += frame) {
+      if (done()) return true;
+      world.Tick(frame);
+    }
+    return done();
+  }
+  void RealSeconds(double s) {
+    for (double t = 0; t + 1e-9 < s; t += frame) world.Tick(frame);
+  }
+
   // A finger: down, a few moves, up, a frame between each.
   void Press(engine::Vec2 at) {
     engine::Pointer().Push(engine::PointerAction::Down, at);
